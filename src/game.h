@@ -1,0 +1,97 @@
+#pragma once
+// The game shell: start-up and shutdown, the 30 fps frame loop with its game
+// modes, controls and launch, camera, heads-up texts, sound and screenshots.
+// It owns every global of the running game.
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_framerate.h>
+#include <SDL/SDL_mixer.h>
+
+#include <string>
+
+#include "lander.h"
+#include "level.h"
+#include "misc.h"
+
+enum {
+    GAME_IDLE = 0,   // title prompt over an unpowered attract flight
+    GAME_PLAY = 1,   // the player flies
+    GAME_WAIT = 2,   // after a touchdown: outcome shown, next lander follows
+    GAME_PAUSE = 3,  // declared, never entered
+    GAME_OVER = 4,   // total score shown, then back to the title
+};
+
+// Frames that GAME_WAIT and GAME_OVER last (3.5 s).
+constexpr int GAME_WAIT_FRAMES = 105;
+// The physics step, whatever time a frame really takes.
+constexpr float GAME_PHYSICS_STEP = 1.0f / 30.0f;
+// Mixer channel shared by the engine and the explosion.
+constexpr int GAME_SOUND_CHANNEL = 1;
+constexpr int GAME_SOUND_FADE_MS = 666;
+
+extern SDL_Surface* DISPLAY;
+extern SDL_Joystick* JOYSTICK;
+extern bool RUNNING;
+extern Level LEVEL;
+extern Lander LANDER;
+extern float THROTTLE;
+extern float LAST_THROTTLE;
+extern FPSmanager FPS_MANAGER;
+extern Mix_Chunk* ENGINE_SOUND;
+extern Mix_Chunk* EXPLODE_SOUND;
+extern int GAME_MODE;
+extern int WAIT_ELAPSED_FRAMES;
+extern bool ZOOM_FIRST_TIME_FLAG;
+extern float LAST_ZOOM_OUT_X;
+extern float LAST_ZOOM_OUT_Y;
+
+// Fills GAME with the defaults of every setting.
+void game_set_defaults();
+
+// Start-up: SDL, video mode, mixer, joystick, sounds, frame pacing, settings,
+// first lander, level and pads. Throws std::runtime_error naming the failing
+// call; releases nothing itself.
+void game_initialize();
+
+// Releases whatever start-up acquired, in a fixed order; safe after a partial
+// start-up and when called twice.
+void game_cleanup();
+
+// Runs frames at 30 fps until RUNNING is false before a frame.
+void game_main_loop();
+
+// One whole frame without the frame-rate delay: events, input, sound, clear,
+// mode update, debug lines, texts, level, lander, flip.
+void game_frame();
+
+// Screenshot on `s`, quit on Return or window close; everything else is ignored.
+void game_handle_event(const SDL_Event& event);
+
+// Held keys, once per frame: turning and throttle in play, Left Ctrl starts a
+// game from the title.
+void game_handle_input();
+
+// A fresh lander at the launch point with new pads and the zoomed-out camera
+// placed on it; a new game also resets fuel and scores.
+void game_launch_lander(bool new_game);
+
+// Zooms in below 180 units of altitude and out again at 300; forced: only sets
+// the zoomed-out scale.
+void game_handle_zoom(bool force_zoom_out);
+
+// Moves the camera when the lander crosses a trigger line moving outwards.
+void game_handle_scrolling();
+
+// A status line: the label left-aligned in 10 characters, the value
+// right-aligned in 5, never cut.
+void game_format_status_line(std::string& line, const char* label, int value);
+
+// The texts of the current mode, in red, in screen pixels.
+void game_draw_texts();
+
+// Engine and explosion on channel 1, by mode, throttle and touchdown.
+void game_sound_update();
+
+// Saves the screen as a BMP named after the local time in the working
+// directory; a name that is taken gets a number, _0 to _23.
+void game_make_screenshot();
