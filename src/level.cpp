@@ -67,50 +67,6 @@ float level_landing_percent(const Segment& segment, float left, float right, boo
     return isect * 100 / (right - left);
 }
 
-int level_check_landing(const Level& level, Lander& lander)
-{
-    if (level.current_segment < 0)
-        throw std::runtime_error("level_check_landing invalid segment index");
-
-    // box_rb is the lower corner with the smaller x on an upright lander.
-    const float left = static_cast<float>(wrap_x(lander.box_rb.x));
-    const float right = static_cast<float>(wrap_x(lander.box_lb.x));
-    const bool seam = left - right > static_cast<float>(GAME.level_map_width) / 2;
-
-    for (const Segment& area : level.segments) {
-        if (!area.horizontal())
-            continue;
-        if (!area.within(left) && !area.within(right))
-            continue;
-        const float percent = level_landing_percent(area, left, right, seam);
-        if (!(percent > static_cast<float>(GAME.level_minimum_intersection_with_landing_area)))
-            continue;
-
-        const int roll = std::abs(static_cast<int>(lander.angle_deg)) % 360;
-        if (roll > GAME.level_allowed_landing_roll)
-            return LEVEL_CRASHED;
-
-        const int t = static_cast<int>(lander.size * 200 / area.width() + score_base);
-        const int score = static_cast<int>(static_cast<float>(t) + area.landing_score_factor * 100);
-        const float vx = std::fabs(lander.vel.x);
-        const float vy = std::fabs(lander.vel.y);
-        if (vx < static_cast<float>(GAME.level_allowed_soft_landing_xspeed) &&
-            vy < static_cast<float>(GAME.level_allowed_soft_landing_yspeed)) {
-            lander.last_landing_score = score;
-            lander.score += score;
-            return LEVEL_LANDED;
-        }
-        if (vx < static_cast<float>(GAME.level_allowed_hard_landing_xspeed) &&
-            vy < static_cast<float>(GAME.level_allowed_hard_landing_yspeed)) {
-            lander.last_landing_score = score / 2;
-            lander.score += score / 2;
-            return LEVEL_LANDED_HARD;
-        }
-        return LEVEL_CRASHED;
-    }
-    return LEVEL_CRASHED;
-}
-
 // Draws segment index as a pad spanning screen x0..x1 and returns true, or returns
 // false for a segment that is not good for landing. x0 == 0: cut at the left edge.
 bool level_draw_landing_area(const Level& level, int x0, int x1, int index, bool alias)
@@ -305,6 +261,50 @@ void level_generate_best_landing_areas(Level& level, const Lander& lander, size_
             break;
         }
     }
+}
+
+int level_check_landing(const Level& level, Lander& lander)
+{
+    if (level.current_segment < 0)
+        throw std::runtime_error("level_check_landing invalid segment index");
+
+    // box_rb is the lower corner with the smaller x on an upright lander.
+    const float left = static_cast<float>(wrap_x(lander.box_rb.x));
+    const float right = static_cast<float>(wrap_x(lander.box_lb.x));
+    const bool seam = left - right > static_cast<float>(GAME.level_map_width) / 2;
+
+    for (const Segment& area : level.segments) {
+        if (!area.horizontal())
+            continue;
+        if (!area.within(left) && !area.within(right))
+            continue;
+        const float percent = level_landing_percent(area, left, right, seam);
+        if (!(percent > static_cast<float>(GAME.level_minimum_intersection_with_landing_area)))
+            continue;
+
+        const int roll = std::abs(static_cast<int>(lander.angle_deg)) % 360;
+        if (roll > GAME.level_allowed_landing_roll)
+            return LEVEL_CRASHED;
+
+        const int t = static_cast<int>(lander.size * 200 / area.width() + score_base);
+        const int score = static_cast<int>(static_cast<float>(t) + area.landing_score_factor * 100);
+        const float vx = std::fabs(lander.vel.x);
+        const float vy = std::fabs(lander.vel.y);
+        if (vx < static_cast<float>(GAME.level_allowed_soft_landing_xspeed) &&
+            vy < static_cast<float>(GAME.level_allowed_soft_landing_yspeed)) {
+            lander.last_landing_score = score;
+            lander.score += score;
+            return LEVEL_LANDED;
+        }
+        if (vx < static_cast<float>(GAME.level_allowed_hard_landing_xspeed) &&
+            vy < static_cast<float>(GAME.level_allowed_hard_landing_yspeed)) {
+            lander.last_landing_score = score / 2;
+            lander.score += score / 2;
+            return LEVEL_LANDED_HARD;
+        }
+        return LEVEL_CRASHED;
+    }
+    return LEVEL_CRASHED;
 }
 
 int level_check_collisions(const Level& level, Lander& lander)

@@ -68,6 +68,12 @@ void level_generate_best_landing_areas(Level& level, const Lander& lander, size_
 // credits the score. Returns one of the LEVEL_ results.
 int level_check_collisions(const Level& level, Lander& lander);
 
+// The judgement of a touch, made by level_check_collisions on the frame of the
+// touch: the flat segment under more than the minimum share of the bottom span
+// decides, then roll and speeds. Throws "level_check_landing invalid segment
+// index" when current_segment is negative.
+int level_check_landing(const Level& level, Lander& lander);
+
 // Terrain, pads with their labels and stars, across the screen with the wrap.
 void level_draw(const Level& level, bool alias);
 
