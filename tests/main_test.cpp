@@ -1,0 +1,780 @@
+// Runs the built game as a child process, in a scratch working directory, and
+// checks what a user sees of it from outside: standard error and exit status.
+// VOSTREL_BINARY is the game, VOSTREL_DATA the directory holding its sounds.
+
+#include <array>
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+// Last: Xlib's macros (None, Bool, Status...) must not reach the headers above.
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+const char kBye[] = "Bye!\n";
+const char kExceptionHead[] = "Exception:\n    ";
+const char kEngineFile[] = "data/lander_engine.wav";
+const char kExplodeFile[] = "data/lander_explode.wav";
+
+// Generous: the machine is shared, and a hang must still end the test.
+const auto kRunLimit = 20s;
+const auto kValgrindLimit = 300s;
+
+std::string read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool starts_with(const std::string& s, const std::string& head)
+{
+    return s.size() >= head.size() && s.compare(0, head.size(), head) == 0;
+}
+
+bool ends_with(const std::string& s, const std::string& tail)
+{
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The absolute path of an installed program, or empty.
+std::string find_program(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        if (dir.empty())
+            continue;
+        const fs::path candidate = fs::path(dir) / name;
+        if (access(candidate.c_str(), X_OK) == 0 && !fs::is_directory(candidate))
+            return candidate.string();
+    }
+    return "";
+}
+
+// Changes to the inherited environment: a value sets the variable, none
+// removes it. Later entries win.
+using EnvEdits = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+std::vector<std::string> edited_environment(const EnvEdits& edits)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+        env.emplace_back(*e);
+    for (const auto& [name, value] : edits) {
+        const std::string key = name + "=";
+        std::vector<std::string> kept;
+        for (auto& entry : env)
+            if (!starts_with(entry, key))
+                kept.push_back(std::move(entry));
+        env = std::move(kept);
+        if (value)
+            env.push_back(key + *value);
+    }
+    return env;
+}
+
+struct Outcome {
+    bool finished = false;  // false: it outlived its time limit and was killed
+    bool exited = false;    // ended through exit, not a signal
+    int status = -1;
+    int signal = 0;
+    std::string out;
+    std::string err;
+};
+
+std::string describe(const Outcome& o)
+{
+    std::ostringstream s;
+    if (!o.finished)
+        s << "timed out";
+    else if (o.exited)
+        s << "exit status " << o.status;
+    else
+        s << "killed by signal " << o.signal;
+    s << "\n--- stderr ---\n" << o.err << "--- end ---";
+    return s.str();
+}
+
+// A child process with stdin from /dev/null and its outputs in files.
+class Child {
+public:
+    Child(const std::vector<std::string>& argv, const fs::path& cwd, const EnvEdits& edits,
+          const fs::path& out, const fs::path& err)
+        : out_(out), err_(err)
+    {
+        // Everything is prepared before fork: the child may only make system calls.
+        const std::vector<std::string> env = edited_environment(edits);
+        std::vector<char*> argp, envp;
+        for (const auto& a : argv)
+            argp.push_back(const_cast<char*>(a.c_str()));
+        argp.push_back(nullptr);
+        for (const auto& e : env)
+            envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        const std::string dir = cwd.string(), out_name = out.string(), err_name = err.string();
+
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int in_fd = open("/dev/null", O_RDONLY);
+            const int out_fd = open(out_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err_fd = open(err_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (in_fd < 0 || out_fd < 0 || err_fd < 0 || chdir(dir.c_str()) != 0)
+                _exit(126);
+            dup2(in_fd, 0);
+            dup2(out_fd, 1);
+            dup2(err_fd, 2);
+            execve(argp[0], argp.data(), envp.data());
+            _exit(127);
+        }
+    }
+
+    ~Child()
+    {
+        if (running()) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &raw_, 0);
+        }
+    }
+
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+    bool running()
+    {
+        if (pid_ <= 0 || reaped_)
+            return false;
+        if (waitpid(pid_, &raw_, WNOHANG) == pid_)
+            reaped_ = true;
+        return !reaped_;
+    }
+
+    // Waits up to limit, then kills; the outcome says which.
+    Outcome finish(std::chrono::milliseconds limit)
+    {
+        Outcome o;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (running() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        o.finished = !running();
+        if (!o.finished) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &raw_, 0);
+            reaped_ = true;
+        } else if (WIFEXITED(raw_)) {
+            o.exited = true;
+            o.status = WEXITSTATUS(raw_);
+        } else if (WIFSIGNALED(raw_)) {
+            o.signal = WTERMSIG(raw_);
+        }
+        o.out = read_file(out_);
+        o.err = read_file(err_);
+        return o;
+    }
+
+private:
+    fs::path out_, err_;
+    pid_t pid_ = -1;
+    int raw_ = 0;
+    bool reaped_ = false;
+};
+
+// Whether the process catches SIGTERM yet: SDL installs its quit handler when
+// its event loop starts, and a signal before that would kill the game outright.
+bool catches_sigterm(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (starts_with(line, "SigCgt:")) {
+            const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+            return (mask >> (SIGTERM - 1)) & 1u;
+        }
+    }
+    return false;
+}
+
+class MainTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* binary = std::getenv("VOSTREL_BINARY");
+        const char* data = std::getenv("VOSTREL_DATA");
+        ASSERT_NE(binary, nullptr) << "VOSTREL_BINARY must name the game binary";
+        ASSERT_NE(data, nullptr) << "VOSTREL_DATA must name the data directory";
+        binary_ = fs::absolute(binary).string();
+        data_ = fs::absolute(data);
+        ASSERT_TRUE(fs::exists(binary_)) << binary_;
+
+        std::string pattern = (fs::temp_directory_path() / "vostrel-main-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        work_ = root_ / "work";
+        fs::create_directories(work_ / "data");
+        for (const char* file : {kEngineFile, kExplodeFile})
+            fs::copy_file(data_ / fs::path(file).filename(), work_ / file);
+
+        // Xlib keeps a few locale strings to the end; in a sanitized game
+        // LeakSanitizer would count them against us.
+        const fs::path suppressions = root_ / "lsan.supp";
+        std::ofstream(suppressions) << "leak:libX11.so\n";
+        const char* lsan = std::getenv("LSAN_OPTIONS");
+        lsan_options_ = std::string(lsan != nullptr && *lsan != '\0' ? std::string(lsan) + ":" : "") +
+                        "print_suppressions=0:suppressions=" + suppressions.string();
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        if (!root_.empty())
+            fs::remove_all(root_, ignored);
+    }
+
+    // The headless drivers first, so a test's own edits override them.
+    EnvEdits headless(const EnvEdits& extra = {}) const
+    {
+        EnvEdits edits = {{"LSAN_OPTIONS", lsan_options_}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+        edits.insert(edits.end(), extra.begin(), extra.end());
+        return edits;
+    }
+
+    std::vector<std::string> game_argv(const std::vector<std::string>& args = {}) const
+    {
+        std::vector<std::string> argv = {binary_};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return argv;
+    }
+
+    // Each child gets its own output files beside the working directory.
+    std::unique_ptr<Child> spawn(const std::vector<std::string>& argv, const EnvEdits& edits)
+    {
+        const std::string n = std::to_string(children_++);
+        return std::make_unique<Child>(argv, work_, edits, root_ / ("out" + n), root_ / ("err" + n));
+    }
+
+    Outcome run(const std::vector<std::string>& argv, const EnvEdits& edits,
+                std::chrono::milliseconds limit = kRunLimit)
+    {
+        auto child = spawn(argv, edits);
+        return child->finish(limit);
+    }
+
+    // A normal run: let the game settle into its frames, then ask it to quit
+    // the way a session manager would.
+    Outcome run_until_signal(const std::vector<std::string>& args, int sig = SIGTERM,
+                             const EnvEdits& edits = {})
+    {
+        auto child = spawn(game_argv(args), headless(edits));
+        std::this_thread::sleep_for(500ms);
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (child->running() && !catches_sigterm(child->pid()) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(20ms);
+        if (!child->running()) {
+            Outcome early = child->finish(0ms);
+            ADD_FAILURE() << "the game ended before it was asked to: " << describe(early);
+            return early;
+        }
+        kill(child->pid(), sig);
+        return child->finish(kRunLimit);
+    }
+
+    std::string binary_, lsan_options_;
+    fs::path data_, root_, work_;
+    int children_ = 0;
+};
+
+void expect_clean_exit(const Outcome& o)
+{
+    ASSERT_TRUE(o.finished) << describe(o);
+    EXPECT_TRUE(o.exited) << describe(o);
+    EXPECT_EQ(o.status, 0) << describe(o);
+    EXPECT_EQ(o.err, kBye);
+}
+
+// The whole of stderr is one exception report: head, a non-empty one-line
+// library error text, tail; status 255 (main returns -1) and no farewell.
+void expect_failure(const Outcome& o, const std::string& head, const std::string& tail)
+{
+    ASSERT_TRUE(o.finished) << describe(o);
+    EXPECT_TRUE(o.exited) << describe(o);
+    EXPECT_EQ(o.status, 255) << describe(o);
+    EXPECT_EQ(o.err.find("Bye!"), std::string::npos) << o.err;
+    const std::string full_head = kExceptionHead + head;
+    const std::string full_tail = tail + "\n";
+    ASSERT_TRUE(starts_with(o.err, full_head)) << "expected to start with:\n" << full_head << "\ngot:\n" << o.err;
+    ASSERT_TRUE(ends_with(o.err, full_tail)) << "expected to end with:\n" << full_tail << "\ngot:\n" << o.err;
+    ASSERT_GE(o.err.size(), full_head.size() + full_tail.size());
+    const std::string middle = o.err.substr(full_head.size(), o.err.size() - full_head.size() - full_tail.size());
+    EXPECT_FALSE(middle.empty()) << "the library's error text is missing";
+    EXPECT_EQ(middle.find('\n'), std::string::npos) << "error text: " << middle;
+}
+
+const std::string kLoadHead = "Mix_LoadWAV fails: ";
+
+std::string load_tail(const std::string& file)
+{
+    return ". requested sound name '" + file + "'";
+}
+
+// --- normal run --------------------------------------------------------------
+
+class QuitSignal : public MainTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(QuitSignal, EndsWithByeAndStatusZero)
+{
+    expect_clean_exit(run_until_signal({}, GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal, ::testing::Values(SIGTERM, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM ? "Sigterm" : "Sigint");
+                         });
+
+struct ArgsCase {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+void PrintTo(const ArgsCase& c, std::ostream* os) { *os << c.name; }
+
+class IgnoredArguments : public MainTest, public ::testing::WithParamInterface<ArgsCase> {};
+
+TEST_P(IgnoredArguments, ChangeNothing)
+{
+    expect_clean_exit(run_until_signal(GetParam().args));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Args, IgnoredArguments,
+    ::testing::Values(ArgsCase{"Help", {"--help"}},
+                      ArgsCase{"UnknownOption", {"-x"}},
+                      ArgsCase{"MissingPath", {"data/whatever"}},
+                      ArgsCase{"EmptyString", {""}},
+                      ArgsCase{"ExistingSound", {kExplodeFile}},
+                      ArgsCase{"Many", {"-v", "--fullscreen", "640", "480", "--", "x y"}}),
+    [](const ::testing::TestParamInfo<ArgsCase>& info) { return std::string(info.param.name); });
+
+// --- sound files -------------------------------------------------------------
+
+struct MissingCase {
+    const char* name;
+    std::vector<const char*> removed;  // paths under the working directory
+    const char* reported;              // the sound the message must name
+};
+
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
+
+class MissingSound : public MainTest, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingSound, NamesTheSoundAndFails)
+{
+    for (const char* path : GetParam().removed)
+        fs::remove_all(work_ / path);
+    expect_failure(run(game_argv(), headless()), kLoadHead, load_tail(GetParam().reported));
+}
+
+// Both gone: the engine is loaded first, and the explosion is never tried.
+INSTANTIATE_TEST_SUITE_P(
+    Files, MissingSound,
+    ::testing::Values(MissingCase{"Engine", {kEngineFile}, kEngineFile},
+                      MissingCase{"Explosion", {kExplodeFile}, kExplodeFile},
+                      MissingCase{"Both", {kEngineFile, kExplodeFile}, kEngineFile},
+                      MissingCase{"DataDirectory", {"data"}, kEngineFile}),
+    [](const ::testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
+
+enum class Spoil { Empty, Truncated, Text, Directory };
+
+void PrintTo(Spoil spoil, std::ostream* os)
+{
+    static const char* const names[] = {"Empty", "Truncated", "Text", "Directory"};
+    *os << names[static_cast<int>(spoil)];
+}
+
+class BadSound : public MainTest,
+                 public ::testing::WithParamInterface<std::tuple<const char*, Spoil>> {};
+
+TEST_P(BadSound, NamesTheSoundAndFails)
+{
+    const auto [file, spoil] = GetParam();
+    const fs::path target = work_ / file;
+    const std::string original = read_file(target);
+    ASSERT_GT(original.size(), 30u);
+    fs::remove(target);
+    switch (spoil) {
+    case Spoil::Empty:
+        std::ofstream(target, std::ios::binary).flush();
+        break;
+    case Spoil::Truncated:
+        std::ofstream(target, std::ios::binary) << original.substr(0, 30);
+        break;
+    case Spoil::Text:
+        std::ofstream(target, std::ios::binary) << "This is not a sound, only some words.\n";
+        break;
+    case Spoil::Directory:
+        fs::create_directory(target);
+        break;
+    }
+    expect_failure(run(game_argv(), headless()), kLoadHead, load_tail(file));
+}
+
+std::string bad_sound_name(const ::testing::TestParamInfo<BadSound::ParamType>& info)
+{
+    const bool engine = std::string(std::get<0>(info.param)) == kEngineFile;
+    return std::string(engine ? "Engine" : "Explosion") + ::testing::PrintToString(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadSound,
+    ::testing::Combine(::testing::Values(kEngineFile, kExplodeFile),
+                       ::testing::Values(Spoil::Empty, Spoil::Truncated, Spoil::Text, Spoil::Directory)),
+    bad_sound_name);
+
+// --- drivers -----------------------------------------------------------------
+
+// SDL 1.2 does not fail SDL_Init for want of an audio driver; the mixer's open
+// is where it shows.
+TEST_F(MainTest, UnknownAudioDriverFailsAtMixOpenAudio)
+{
+    expect_failure(run(game_argv(), headless({{"SDL_AUDIODRIVER", "nosuchdriver"}})),
+                   "Mix_OpenAudio fails: ",
+                   ". Requested configuration: rate=22050 format=32784 channels=2 buffers=512");
+}
+
+TEST_F(MainTest, UnknownVideoDriverFailsAtSdlInit)
+{
+    expect_failure(run(game_argv(), headless({{"SDL_VIDEODRIVER", "nosuchdriver"}})),
+                   "SDL_Init fails: ", "");
+}
+
+// --- leaks on the failure paths ----------------------------------------------
+
+// A sanitized game links libasan and calls __asan_init; a static runtime
+// carries the name AddressSanitizer itself.
+bool runs_under_asan(const std::string& binary)
+{
+    if (std::getenv("ASAN_OPTIONS") != nullptr)
+        return true;
+    const std::string bytes = read_file(binary);
+    for (const char* mark : {"AddressSanitizer", "__asan_init", "libasan.so"})
+        if (bytes.find(mark) != std::string::npos)
+            return true;
+    return false;
+}
+
+struct LeakCase {
+    const char* name;
+    const char* removed;  // a sound to remove, or null
+    EnvEdits env;
+    std::string head;
+};
+
+void PrintTo(const LeakCase& c, std::ostream* os) { *os << c.name; }
+
+class FailurePathLeaks : public MainTest, public ::testing::WithParamInterface<LeakCase> {};
+
+TEST_P(FailurePathLeaks, LoseNothing)
+{
+    if (runs_under_asan(binary_))
+        GTEST_SKIP() << "the game runs under AddressSanitizer, which does not mix with valgrind; "
+                        "LeakSanitizer checks its leaks at exit instead";
+    const std::string valgrind = find_program("valgrind");
+    if (valgrind.empty())
+        GTEST_SKIP() << "valgrind is not installed";
+
+    if (GetParam().removed != nullptr)
+        fs::remove(work_ / GetParam().removed);
+    const Outcome o = run({valgrind, "--leak-check=full", "--show-leak-kinds=all",
+                           "--errors-for-leak-kinds=definite", "--error-exitcode=99",
+                           "--num-callers=40", binary_},
+                          headless(GetParam().env), kValgrindLimit);
+    ASSERT_TRUE(o.finished) << describe(o);
+    EXPECT_EQ(o.status, 255) << "99 means valgrind found an error: " << describe(o);
+    EXPECT_NE(o.err.find(kExceptionHead + GetParam().head), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("Bye!"), std::string::npos);
+    const bool none_lost = o.err.find("definitely lost") == std::string::npos ||
+                           o.err.find("definitely lost: 0 bytes") != std::string::npos;
+    EXPECT_TRUE(none_lost) << o.err;
+
+    // SDL's own still-reachable blocks are no concern, but a sound chunk still
+    // held at exit is one that the shutdown forgot to free.
+    std::istringstream lines(o.err);
+    std::string line;
+    bool chunk_held = false;
+    while (std::getline(lines, line))
+        chunk_held = chunk_held || (starts_with(line, "==") && line.find("Mix_LoadWAV_RW (") != std::string::npos);
+    EXPECT_FALSE(chunk_held) << "a loaded sound is still held at exit:\n" << o.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, FailurePathLeaks,
+    ::testing::Values(LeakCase{"EngineMissing", kEngineFile, {}, kLoadHead},
+                      LeakCase{"ExplosionMissing", kExplodeFile, {}, kLoadHead},
+                      LeakCase{"NoAudioDriver", nullptr, {{"SDL_AUDIODRIVER", "nosuchdriver"}}, "Mix_OpenAudio fails: "},
+                      LeakCase{"NoVideoDriver", nullptr, {{"SDL_VIDEODRIVER", "nosuchdriver"}}, "SDL_Init fails: "}),
+    [](const ::testing::TestParamInfo<LeakCase>& info) { return std::string(info.param.name); });
+
+// --- a real window -----------------------------------------------------------
+
+// An Xvfb server of our own on the first free display from :90.
+class VirtualDisplay {
+public:
+    VirtualDisplay(const std::string& xvfb, const fs::path& dir)
+    {
+        for (int n = 90; n < 130 && name_.empty(); ++n) {
+            const std::string num = std::to_string(n);
+            if (fs::exists("/tmp/.X" + num + "-lock") || fs::exists("/tmp/.X11-unix/X" + num))
+                continue;
+            auto server = std::make_unique<Child>(
+                std::vector<std::string>{xvfb, ":" + num, "-nolisten", "tcp", "-screen", "0", "640x480x24"},
+                dir, EnvEdits{}, dir / ("xvfb" + num + ".out"), dir / ("xvfb" + num + ".err"));
+            const auto deadline = std::chrono::steady_clock::now() + 15s;
+            while (server->running() && std::chrono::steady_clock::now() < deadline) {
+                if (fs::exists("/tmp/.X11-unix/X" + num)) {
+                    name_ = ":" + num;
+                    server_ = std::move(server);
+                    break;
+                }
+                std::this_thread::sleep_for(20ms);
+            }
+            // A server that lost the race for this display has exited; try the next.
+        }
+    }
+
+    ~VirtualDisplay()
+    {
+        if (server_ && server_->running()) {
+            kill(server_->pid(), SIGTERM);
+            server_->finish(5s);
+        }
+    }
+
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+    std::unique_ptr<Child> server_;
+};
+
+// What a window manager sends when the user closes a window; without one the
+// test has to send it itself. Xlib is loaded here because the tests do not
+// link it.
+std::string send_wm_delete_window(const std::string& display_name, unsigned long window)
+{
+    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr)
+        return std::string("cannot load libX11: ") + dlerror();
+    auto open_display = reinterpret_cast<Display* (*)(const char*)>(dlsym(lib, "XOpenDisplay"));
+    auto intern_atom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(lib, "XInternAtom"));
+    auto send_event = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(dlsym(lib, "XSendEvent"));
+    auto sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(lib, "XSync"));
+    auto close_display = reinterpret_cast<int (*)(Display*)>(dlsym(lib, "XCloseDisplay"));
+    std::string problem;
+    if (!open_display || !intern_atom || !send_event || !sync || !close_display) {
+        problem = "libX11 lacks a needed function";
+    } else if (Display* display = open_display(display_name.c_str()); display == nullptr) {
+        problem = "cannot open display " + display_name;
+    } else {
+        XEvent event;
+        std::memset(&event, 0, sizeof event);
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = intern_atom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(intern_atom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        if (send_event(display, window, False, NoEventMask, &event) == 0)
+            problem = "XSendEvent refused the message";
+        sync(display, False);
+        close_display(display);
+    }
+    dlclose(lib);
+    return problem;
+}
+
+class WindowTest : public MainTest {
+protected:
+    void SetUp() override
+    {
+        MainTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        xdotool_ = find_program("xdotool");
+        const std::string xvfb = find_program("Xvfb");
+        if (xvfb.empty() || xdotool_.empty())
+            GTEST_SKIP() << "Xvfb and xdotool are needed to run the game in a real window";
+        display_ = std::make_unique<VirtualDisplay>(xvfb, root_);
+        ASSERT_FALSE(display_->name().empty()) << "no Xvfb server came up on :90 to :129";
+    }
+
+    void TearDown() override
+    {
+        game_.reset();
+        display_.reset();
+        MainTest::TearDown();
+    }
+
+    EnvEdits x11() const
+    {
+        return headless({{"SDL_VIDEODRIVER", std::nullopt}, {"DISPLAY", display_->name()}});
+    }
+
+    // Runs xdotool on our display; its stdout, or nullopt when it fails.
+    std::optional<std::string> xdotool(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> argv = {xdotool_};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const Outcome o = run(argv, x11(), 10s);
+        if (!o.finished || !o.exited || o.status != 0)
+            return std::nullopt;
+        return o.out;
+    }
+
+    // Starts the game and waits for its window; 0 when none shows up.
+    unsigned long start_game()
+    {
+        game_ = spawn(game_argv(), x11());
+        const auto deadline = std::chrono::steady_clock::now() + 15s;
+        while (game_->running() && std::chrono::steady_clock::now() < deadline) {
+            if (auto ids = xdotool({"search", "--name", "Vostrel v 0.6.0"})) {
+                const unsigned long id = std::strtoul(ids->c_str(), nullptr, 10);
+                if (id != 0)
+                    return id;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return 0;
+    }
+
+    std::string xdotool_;
+    std::unique_ptr<VirtualDisplay> display_;
+    std::unique_ptr<Child> game_;
+};
+
+TEST_F(WindowTest, CaptionAndSizeThenReturnQuits)
+{
+    const unsigned long window = start_game();
+    if (window == 0)
+        FAIL() << "no window captioned \"Vostrel v 0.6.0\": " << describe(game_->finish(0ms));
+    const std::string id = std::to_string(window);
+
+    EXPECT_EQ(xdotool({"getwindowname", id}).value_or("<failed>"), "Vostrel v 0.6.0\n");
+    const std::string geometry = xdotool({"getwindowgeometry", "--shell", id}).value_or("<failed>");
+    EXPECT_NE(geometry.find("WIDTH=480\n"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("HEIGHT=272\n"), std::string::npos) << geometry;
+
+    ASSERT_TRUE(xdotool({"key", "--window", id, "Return"}).has_value());
+    expect_clean_exit(game_->finish(kRunLimit));
+}
+
+TEST_F(WindowTest, ClosingTheWindowQuits)
+{
+    const unsigned long window = start_game();
+    if (window == 0)
+        FAIL() << "no window captioned \"Vostrel v 0.6.0\": " << describe(game_->finish(0ms));
+    // Let the frame loop run before the close arrives.
+    std::this_thread::sleep_for(300ms);
+    const std::string problem = send_wm_delete_window(display_->name(), window);
+    ASSERT_EQ(problem, "");
+    expect_clean_exit(game_->finish(kRunLimit));
+}
+
+}  // namespace
+
+namespace {
+
+// Empty when the file is a 480 x 272 BMP of a game in flight: the red status
+// lines stand in its top-left corner.
+std::string check_screenshot(const fs::path& path)
+{
+    const std::string bytes = read_file(path);
+    if (bytes.size() < 54 || bytes.compare(0, 2, "BM") != 0)
+        return "not a BMP";
+    auto le32 = [&](size_t at) {
+        return static_cast<int32_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8 |
+                                    static_cast<uint8_t>(bytes[at + 2]) << 16 |
+                                    static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24);
+    };
+    const int32_t offset = le32(10);
+    const int32_t width = le32(18);
+    const int32_t height = le32(22);
+    if (width != 480 || std::abs(height) != 272)
+        return "size " + std::to_string(width) + " x " + std::to_string(height);
+    const int bytes_per_pixel = (static_cast<uint8_t>(bytes[28]) | static_cast<uint8_t>(bytes[29]) << 8) / 8;
+    const size_t stride = (static_cast<size_t>(width) * bytes_per_pixel + 3) & ~size_t(3);
+    if (bytes_per_pixel < 3 || offset <= 0 || offset + stride * 272 > bytes.size())
+        return "no pixel data";
+    auto pixel = [&](int x, int y) {
+        const int row = height > 0 ? 271 - y : y;
+        const size_t at = offset + row * stride + static_cast<size_t>(x) * bytes_per_pixel;
+        return std::array<uint8_t, 3>{static_cast<uint8_t>(bytes[at + 2]), static_cast<uint8_t>(bytes[at + 1]),
+                                      static_cast<uint8_t>(bytes[at])};
+    };
+    for (int y = 10; y < 58; ++y) {
+        for (int x = 10; x < 130; ++x) {
+            const auto rgb = pixel(x, y);
+            if (rgb[0] == 255 && rgb[1] == 0 && rgb[2] == 0)
+                return "";
+        }
+    }
+    return "no status lines: the game did not start";
+}
+
+TEST_F(WindowTest, PlayedAsAPersonStartsFliesSavesAScreenshotAndQuits)
+{
+    const unsigned long window = start_game();
+    if (window == 0)
+        FAIL() << "no window captioned \"Vostrel v 0.6.0\": " << describe(game_->finish(0ms));
+    const std::string id = std::to_string(window);
+
+    ASSERT_TRUE(xdotool({"keydown", "--window", id, "Control_L"}).has_value());
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(xdotool({"keyup", "--window", id, "Control_L"}).has_value());
+    ASSERT_TRUE(xdotool({"keydown", "--window", id, "Up"}).has_value());
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(xdotool({"key", "--window", id, "s"}).has_value());
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(xdotool({"keyup", "--window", id, "Up"}).has_value());
+
+    std::vector<fs::path> shots;
+    for (const auto& entry : fs::directory_iterator(work_)) {
+        if (entry.path().extension() == ".bmp")
+            shots.push_back(entry.path());
+    }
+    ASSERT_EQ(shots.size(), 1u) << "one screenshot in the working directory";
+    EXPECT_EQ(check_screenshot(shots[0]), "") << shots[0];
+
+    ASSERT_TRUE(xdotool({"key", "--window", id, "Return"}).has_value());
+    expect_clean_exit(game_->finish(kRunLimit));
+}
+
+}  // namespace
