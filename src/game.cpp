@@ -160,7 +160,12 @@ void game_set_defaults()
 void game_initialize()
 {
     // Ticks before SDL_Init: the seed only has to differ from run to run.
-    std::srand(SDL_GetTicks());
+    game_initialize_with_seed(SDL_GetTicks());
+}
+
+void game_initialize_with_seed(unsigned seed)
+{
+    std::srand(seed);
 
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
         std::ostringstream message;

@@ -53,6 +53,10 @@ void game_set_defaults();
 // call; releases nothing itself.
 void game_initialize();
 
+// The same with a given seed of the random generator (stars, pads, flame), so
+// that a recorded flight can be replayed exactly.
+void game_initialize_with_seed(unsigned seed);
+
 // Releases whatever start-up acquired, in a fixed order; safe after a partial
 // start-up and when called twice.
 void game_cleanup();

@@ -1,0 +1,192 @@
+// The behaviour lock: committed replays run headless must give their committed
+// state dumps bit for bit. A diff here is a change of behaviour: look at it, and
+// re-record the dump on purpose with replay_dump if it is meant.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <cstring>
+#include <unistd.h>
+
+#include "game.h"
+#include "replay.h"
+
+namespace {
+
+class ReplayTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+};
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string run_dump(const Replay& replay)
+{
+    char* buffer = nullptr;
+    size_t size = 0;
+    std::FILE* out = open_memstream(&buffer, &size);
+    replay_run(replay, out, 4);
+    std::fclose(out);
+    std::string dump(buffer, size);
+    std::free(buffer);
+    return dump;
+}
+
+// The first line where two dumps part, for a readable failure.
+std::string first_difference(const std::string& expected, const std::string& actual)
+{
+    std::istringstream a(expected), b(actual);
+    std::string la, lb;
+    for (int line = 1;; ++line) {
+        const bool more_a = static_cast<bool>(std::getline(a, la));
+        const bool more_b = static_cast<bool>(std::getline(b, lb));
+        if (!more_a && !more_b)
+            return "";
+        if (la != lb || more_a != more_b)
+            return "line " + std::to_string(line) + "\n  expected: " + (more_a ? la : "<end>") +
+                   "\n  actual:   " + (more_b ? lb : "<end>");
+    }
+}
+
+class CommittedReplay : public ReplayTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CommittedReplay, GivesItsDumpBitForBit)
+{
+    const std::string base = std::string("tests/replays/") + GetParam();
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(replay_read(base + ".replay", replay, error)) << error;
+    const std::string expected = read_file(base + ".dump");
+    ASSERT_FALSE(expected.empty());
+    const std::string actual = run_dump(replay);
+    EXPECT_TRUE(actual == expected) << first_difference(expected, actual);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replays, CommittedReplay, ::testing::Values("landing", "crash", "game"));
+
+// What each committed replay is for, so that a re-recording cannot quietly lose it.
+TEST_F(ReplayTest, LandingReplayLandsSoftlyOnAPad)
+{
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(replay_read("tests/replays/landing.replay", replay, error)) << error;
+    replay_start(replay.seed);
+    int landed = -1;
+    for (size_t i = 0; i < replay.frames.size() && landed < 0; ++i) {
+        replay_apply_frame(replay.frames[i]);
+        game_frame();
+        if (GAME_MODE == GAME_WAIT)
+            landed = COLLISION;
+    }
+    EXPECT_EQ(landed, LEVEL_LANDED);
+    EXPECT_GT(LANDER.score, 500) << "a pad multiplier adds at least 200";
+    game_cleanup();
+}
+
+TEST_F(ReplayTest, CrashReplayExplodesAndRelaunches)
+{
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(replay_read("tests/replays/crash.replay", replay, error)) << error;
+    replay_start(replay.seed);
+    bool exploded = false;
+    bool relaunched = false;
+    for (const ReplayFrame& frame : replay.frames) {
+        replay_apply_frame(frame);
+        game_frame();
+        exploded = exploded || (LANDER.explode && COLLISION == LEVEL_CRASHED);
+        relaunched = relaunched || (exploded && GAME_MODE == GAME_PLAY && !LANDER.explode);
+    }
+    EXPECT_TRUE(exploded);
+    EXPECT_TRUE(relaunched);
+    game_cleanup();
+}
+
+TEST_F(ReplayTest, GameReplayRunsOutOfFuelBackToTitleAndQuits)
+{
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(replay_read("tests/replays/game.replay", replay, error)) << error;
+    replay_start(replay.seed);
+    bool over = false;
+    for (const ReplayFrame& frame : replay.frames) {
+        replay_apply_frame(frame);
+        game_frame();
+        over = over || GAME_MODE == GAME_OVER;
+    }
+    EXPECT_TRUE(over);
+    EXPECT_EQ(GAME_MODE, GAME_IDLE);
+    EXPECT_EQ(LANDER.fuel, GAME.lander_fuel_capacity);
+    EXPECT_FALSE(RUNNING);
+    game_cleanup();
+}
+
+TEST(ReplayFile, RoundTripsThroughWriteAndRead)
+{
+    Replay replay;
+    replay.seed = 4242;
+    replay.frames = {{"", ""}, {"LU", ""}, {"C", "s"}, {"", "QX"}};
+    char path[] = "/tmp/vostrel-replay-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    ASSERT_TRUE(replay_write(path, replay));
+    Replay back;
+    std::string error;
+    ASSERT_TRUE(replay_read(path, back, error)) << error;
+    std::remove(path);
+    EXPECT_EQ(back.seed, 4242u);
+    ASSERT_EQ(back.frames.size(), replay.frames.size());
+    for (size_t i = 0; i < back.frames.size(); ++i) {
+        EXPECT_EQ(back.frames[i].held, replay.frames[i].held) << i;
+        EXPECT_EQ(back.frames[i].presses, replay.frames[i].presses) << i;
+    }
+}
+
+TEST(ReplayFile, RejectsMalformedFilesNamingTheLine)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"no header", "seed 1\n-\n", ":1: not a replay"},
+        {"no seed", "vostrel-replay 1\n-\n", ":2: expected 'seed N'"},
+        {"bad seed", "vostrel-replay 1\nseed x\n", ":2: bad seed"},
+        {"unknown held key", "vostrel-replay 1\nseed 1\n-\nUZ\n", ":4: held keys"},
+        {"unknown press", "vostrel-replay 1\nseed 1\n- w\n", ":3: presses"},
+        {"extra field", "vostrel-replay 1\nseed 1\nU s s\n", ":3: too many fields"},
+        {"empty line", "vostrel-replay 1\nseed 1\n\n", ":3: empty frame line"},
+    };
+    for (const auto& c : cases) {
+        char path[] = "/tmp/vostrel-replay-XXXXXX";
+        const int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, c.text, strlen(c.text)), static_cast<ssize_t>(strlen(c.text)));
+        close(fd);
+        Replay replay;
+        std::string error;
+        EXPECT_FALSE(replay_read(path, replay, error)) << c.name;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
+        std::remove(path);
+    }
+    Replay replay;
+    std::string error;
+    EXPECT_FALSE(replay_read("/nonexistent/none.replay", replay, error));
+    EXPECT_NE(error.find("cannot be opened"), std::string::npos);
+}
+
+}  // namespace
