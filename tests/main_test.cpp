@@ -548,25 +548,22 @@ INSTANTIATE_TEST_SUITE_P(
 // An Xvfb server of our own on the first free display from :90.
 class VirtualDisplay {
 public:
+    // Xvfb picks a free display number itself and writes it to the file behind
+    // -displayfd, so parallel runs never race for one.
     VirtualDisplay(const std::string& xvfb, const fs::path& dir)
     {
-        for (int n = 90; n < 130 && name_.empty(); ++n) {
-            const std::string num = std::to_string(n);
-            if (fs::exists("/tmp/.X" + num + "-lock") || fs::exists("/tmp/.X11-unix/X" + num))
-                continue;
-            auto server = std::make_unique<Child>(
-                std::vector<std::string>{xvfb, ":" + num, "-nolisten", "tcp", "-screen", "0", "640x480x24"},
-                dir, EnvEdits{}, dir / ("xvfb" + num + ".out"), dir / ("xvfb" + num + ".err"));
-            const auto deadline = std::chrono::steady_clock::now() + 15s;
-            while (server->running() && std::chrono::steady_clock::now() < deadline) {
-                if (fs::exists("/tmp/.X11-unix/X" + num)) {
-                    name_ = ":" + num;
-                    server_ = std::move(server);
-                    break;
-                }
-                std::this_thread::sleep_for(20ms);
+        const fs::path out = dir / "xvfb.out";
+        server_ = std::make_unique<Child>(
+            std::vector<std::string>{xvfb, "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"},
+            dir, EnvEdits{}, out, dir / "xvfb.err");
+        const auto deadline = std::chrono::steady_clock::now() + 15s;
+        while (server_->running() && std::chrono::steady_clock::now() < deadline) {
+            const std::string number = read_file(out);
+            if (!number.empty() && number.back() == '\n') {
+                name_ = ":" + number.substr(0, number.size() - 1);
+                break;
             }
-            // A server that lost the race for this display has exited; try the next.
+            std::this_thread::sleep_for(20ms);
         }
     }
 
@@ -633,7 +630,7 @@ protected:
         if (xvfb.empty() || xdotool_.empty())
             GTEST_SKIP() << "Xvfb and xdotool are needed to run the game in a real window";
         display_ = std::make_unique<VirtualDisplay>(xvfb, root_);
-        ASSERT_FALSE(display_->name().empty()) << "no Xvfb server came up on :90 to :129";
+        ASSERT_FALSE(display_->name().empty()) << "no Xvfb server came up";
     }
 
     void TearDown() override
