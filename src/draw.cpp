@@ -6,6 +6,7 @@
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_gfxPrimitives.h>
+#include <SDL/SDL_gfxPrimitives_font.h>
 
 #include "level.h"
 
@@ -30,6 +31,60 @@ static float screen_y(float y, bool world)
     return world ? level_map_to_screen_y(y) : y;
 }
 
+// stringColor blits a cached per-pixel-alpha surface for every glyph, which
+// costs as much as clearing the screen for the heads-up texts alone. Where the
+// glyphs fall on black, as the texts do on the freshly cleared screen, an opaque
+// colour on the 32-bit surface leaves exactly its own value in each set pixel,
+// so those are written directly. Anywhere else the library draws, since its
+// blend over other colours has quirks of its own.
+template <typename Visit>
+static void for_each_glyph_pixel(SDL_Surface* surface, int x, int y, const std::string& text, Visit visit)
+{
+    const SDL_Rect& clip = surface->clip_rect;
+    const int left = clip.x, top = clip.y, right = clip.x + clip.w, bottom = clip.y + clip.h;
+    for (size_t i = 0; i < text.size(); ++i, x += FONT_SIZE_X) {
+        if (x + FONT_SIZE_X <= left || x >= right || y + FONT_SIZE_Y <= top || y >= bottom)
+            continue;
+        const unsigned char* rows = gfxPrimitivesFontdata + static_cast<unsigned char>(text[i]) * FONT_SIZE_Y;
+        // Columns of the glyph that lie inside the clip rectangle.
+        unsigned inside = 0xFF;
+        if (x < left)
+            inside &= 0xFFu >> (left - x);
+        if (x + FONT_SIZE_X > right)
+            inside &= (0xFFu << (x + FONT_SIZE_X - right)) & 0xFF;
+        for (int row = 0; row < FONT_SIZE_Y; ++row) {
+            const int py = y + row;
+            unsigned bits = rows[row] & inside;
+            if (py < top || py >= bottom || bits == 0)
+                continue;
+            Uint32* line = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + py * surface->pitch);
+            for (int column = 0; bits != 0; ++column, bits = (bits << 1) & 0xFF) {
+                if ((bits & 0x80) && !visit(line[x + column]))
+                    return;
+            }
+        }
+    }
+}
+
+static bool glyphs_on_black(SDL_Surface* surface, int x, int y, const std::string& text, uint32_t rgba)
+{
+    const SDL_PixelFormat* f = surface->format;
+    if (f->BytesPerPixel != 4 || f->Rmask != 0x00FF0000 || f->Gmask != 0x0000FF00 ||
+        f->Bmask != 0x000000FF || f->Amask != 0 || (rgba & 0xFF) != 0xFF)
+        return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) < 0)
+        return false;
+    bool black = true;
+    for_each_glyph_pixel(surface, x, y, text, [&](Uint32& pixel) { return black = pixel == 0; });
+    if (black) {
+        const Uint32 value = rgba >> 8;
+        for_each_glyph_pixel(surface, x, y, text, [&](Uint32& pixel) { pixel = value; return true; });
+    }
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    return black;
+}
+
 void draw_text(const std::string& text, const vec_t& pos, const Color& color, bool world,
                bool center_x, bool center_y)
 {
@@ -40,7 +95,9 @@ void draw_text(const std::string& text, const vec_t& pos, const Color& color, bo
     const float dy = center_y ? static_cast<float>(-FONT_SIZE_Y / 2) : 0.0f;
     const float x = screen_x(pos.x, world) + dx;
     const float y = screen_y(pos.y, world) + dy;
-    stringColor(SDL_GetVideoSurface(), to_pixel(x), to_pixel(y), text.c_str(), color.rgba32);
+    SDL_Surface* surface = SDL_GetVideoSurface();
+    if (!glyphs_on_black(surface, to_pixel(x), to_pixel(y), text, color.rgba32))
+        stringColor(surface, to_pixel(x), to_pixel(y), text.c_str(), color.rgba32);
 }
 
 void draw_point(const vec_t& position, const Color& color, bool world)

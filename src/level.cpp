@@ -4,6 +4,7 @@
 
 #include "level.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -192,33 +193,49 @@ void level_init(Level& level, const Lander& lander, const Color& color)
 
 void level_search_segment(const Level& level, const vec_t& pos)
 {
-    const int cur = level.current_segment;
-    const int n = static_cast<int>(level.segments.size());
     const std::vector<Segment>& segments = level.segments;
+    const int n = static_cast<int>(segments.size());
+    const int cur = level.current_segment;
+    const float x = pos.x;
 
-    level.current_segment = -1;
-    if (cur < 0 || cur >= n) {
-        for (int i = 0; i < n; ++i) {
-            if (segments[i].within(pos.x)) {
-                level.current_segment = i;
-                return;
-            }
-        }
-    } else if (pos.x <= segments[cur].begin.x) {
-        for (int i = cur; i >= 0; --i) {
-            if (segments[i].within(pos.x)) {
-                level.current_segment = i;
-                return;
-            }
-        }
-    } else {
-        for (int i = cur; i < n; ++i) {
-            if (segments[i].within(pos.x)) {
-                level.current_segment = i;
-                return;
-            }
+    // Without a cache the walk scans from the first segment; otherwise it goes
+    // from the cached one towards x and never wraps past either end.
+    int first = 0, last = n - 1, step = 1;
+    if (cur >= 0 && cur < n) {
+        if (x <= segments[cur].begin.x) {
+            first = cur;
+            last = 0;
+            step = -1;
+        } else {
+            first = cur;
         }
     }
+    const int lo = step > 0 ? first : last;
+    const int hi = step > 0 ? last : first;
+
+    auto found = [&](int i) {
+        if (i < lo || i > hi || !segments[i].within(x))
+            return false;
+        level.current_segment = i;
+        return true;
+    };
+
+    // The lander from one frame to the next: the cached segment or the next one.
+    if (found(first) || found(first + step))
+        return;
+
+    // Farther away, bisect by the left ends, which the builder lays in
+    // increasing order. Segments do not overlap, so the one that holds x is the
+    // one the walk would meet; anything else falls back to the walk itself.
+    const auto after = std::upper_bound(segments.begin() + lo, segments.begin() + hi + 1, x,
+                                        [](float value, const Segment& s) { return value < s.begin.x; });
+    if (found(static_cast<int>(after - segments.begin()) - 1))
+        return;
+    for (int i = first; i >= lo && i <= hi; i += step) {
+        if (found(i))
+            return;
+    }
+    level.current_segment = -1;
 }
 
 float level_get_altitude(const Level& level, const vec_t& pos)
