@@ -1,0 +1,90 @@
+// A steady-state frame allocates nothing: every heap allocation on the main
+// thread is counted while a committed replay plays for the second time (the
+// first fills the graphics library's glyph cache, which it keeps) and past its
+// first frames.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "game.h"
+#include "replay.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VOSTREL_COUNTS_ALLOCATIONS 0
+#else
+#define VOSTREL_COUNTS_ALLOCATIONS 1
+#endif
+
+#if VOSTREL_COUNTS_ALLOCATIONS
+extern "C" void* __libc_malloc(size_t size);
+extern "C" void* __libc_calloc(size_t count, size_t size);
+extern "C" void* __libc_realloc(void* pointer, size_t size);
+
+namespace {
+thread_local bool counting = false;
+thread_local long allocations = 0;
+}  // namespace
+
+// Every allocation of the process goes through these; only the counting
+// thread's are counted.
+extern "C" void* malloc(size_t size)
+{
+    allocations += counting;
+    return __libc_malloc(size);
+}
+
+extern "C" void* calloc(size_t count, size_t size)
+{
+    allocations += counting;
+    return __libc_calloc(count, size);
+}
+
+extern "C" void* realloc(void* pointer, size_t size)
+{
+    allocations += counting;
+    return __libc_realloc(pointer, size);
+}
+#endif
+
+namespace {
+
+class SteadyFrames : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SteadyFrames, AllocateNothing)
+{
+#if !VOSTREL_COUNTS_ALLOCATIONS
+    GTEST_SKIP() << "AddressSanitizer owns malloc in this build; the plain build counts allocations";
+#else
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(replay_read(std::string("tests/replays/") + GetParam() + ".replay", replay, error)) << error;
+    const int warm_up = 30;
+    std::string allocating;
+    for (int run = 0; run < 2; ++run) {
+        replay_start(replay.seed);
+        int frame = 0;
+        for (const ReplayFrame& keys : replay.frames) {
+            if (!RUNNING)
+                break;
+            replay_apply_frame(keys);
+            allocations = 0;
+            counting = run == 1 && frame >= warm_up;
+            game_frame();
+            counting = false;
+            if (allocations != 0 && allocating.size() < 200)
+                allocating += " " + std::to_string(frame) + " (" + std::to_string(allocations) + ")";
+            ++frame;
+        }
+        game_cleanup();
+    }
+    EXPECT_EQ(allocating, "") << "frames that allocated (count)";
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Replays, SteadyFrames, ::testing::Values("landing", "crash", "game"));
+
+}  // namespace
