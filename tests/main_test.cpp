@@ -46,6 +46,8 @@ const char kExplodeFile[] = "data/lander_explode.wav";
 // Generous: the machine is shared, and a hang must still end the test.
 const auto kRunLimit = 20s;
 const auto kValgrindLimit = 300s;
+// Start-up to the frame loop takes about 0.3 s under qemu-arm on an idle machine.
+const auto kEmulatedStartup = 2500ms;
 
 std::string read_file(const fs::path& path)
 {
@@ -208,6 +210,13 @@ private:
     bool reaped_ = false;
 };
 
+// The emulator that runs the game in a cross build (VOSTREL_EMULATOR), or null.
+const char* game_emulator()
+{
+    const char* emulator = std::getenv("VOSTREL_EMULATOR");
+    return emulator != nullptr && *emulator != '\0' ? emulator : nullptr;
+}
+
 // Whether the process catches SIGTERM yet: SDL installs its quit handler when
 // its event loop starts, and a signal before that would kill the game outright.
 bool catches_sigterm(pid_t pid)
@@ -295,6 +304,10 @@ protected:
     {
         auto child = spawn(game_argv(args), headless(edits));
         std::this_thread::sleep_for(500ms);
+        // An emulator catches every signal itself from its first instant, so
+        // /proc cannot tell when the game has its handler: give it time instead.
+        if (game_emulator() != nullptr)
+            std::this_thread::sleep_for(kEmulatedStartup);
         const auto deadline = std::chrono::steady_clock::now() + 10s;
         while (child->running() && !catches_sigterm(child->pid()) &&
                std::chrono::steady_clock::now() < deadline)
@@ -507,6 +520,10 @@ TEST_P(FailurePathLeaks, LoseNothing)
     if (runs_under_asan(binary_))
         GTEST_SKIP() << "the game runs under AddressSanitizer, which does not mix with valgrind; "
                         "LeakSanitizer checks its leaks at exit instead";
+    if (const char* emulator = game_emulator())
+        GTEST_SKIP() << "the game runs under the emulator (" << emulator
+                     << "): valgrind cannot run a foreign binary, and run on the emulator it "
+                        "would not see the game's heap";
     const std::string valgrind = find_program("valgrind");
     if (valgrind.empty())
         GTEST_SKIP() << "valgrind is not installed";
@@ -549,12 +566,15 @@ INSTANTIATE_TEST_SUITE_P(
 class VirtualDisplay {
 public:
     // Xvfb picks a free display number itself and writes it to the file behind
-    // -displayfd, so parallel runs never race for one.
+    // -displayfd, so parallel runs never race for one. -noreset: each xdotool
+    // that leaves as the last client would otherwise reset the server, and a
+    // game connecting meanwhile (late, under an emulator) is turned away.
     VirtualDisplay(const std::string& xvfb, const fs::path& dir)
     {
         const fs::path out = dir / "xvfb.out";
         server_ = std::make_unique<Child>(
-            std::vector<std::string>{xvfb, "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"},
+            std::vector<std::string>{xvfb, "-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0",
+                                     "640x480x24"},
             dir, EnvEdits{}, out, dir / "xvfb.err");
         const auto deadline = std::chrono::steady_clock::now() + 15s;
         while (server_->running() && std::chrono::steady_clock::now() < deadline) {
