@@ -366,19 +366,24 @@ void level_draw(const Level& level, bool alias)
             draw_line(vec_t(0.0f, y0), vec_t(x1, y1), level.color, alias, false);
     }
 
-    for (int i = cur + 1;; ++i) {
-        const int c = i % n;
+    // The mapping of the camera with its conversions taken once: the same
+    // expressions, so the same bits, without three int-to-float conversions per
+    // point on a device that does them in software.
+    const float xscroll = static_cast<float>(SCREEN.xscroll);
+    const float yscroll = static_cast<float>(SCREEN.yscroll);
+    const float height = static_cast<float>(GAME.screen_height);
+    const float right_edge = static_cast<float>(GAME.screen_width);
+    const float zoom = SCREEN.zoom;
+    auto map_x = [&](float xunits) { return (xscroll + xunits) * zoom; };
+    auto map_y = [&](float yunits) { return (height - yunits + yscroll) * zoom; };
+
+    // After the last segment the walk goes on with the first.
+    for (int c = cur + 1 == n ? 0 : cur + 1; x1 <= right_edge; c = c + 1 == n ? 0 : c + 1) {
         const Segment& s = level.segments[c];
-        const float b = level_map_to_screen_x(s.begin.x);
-        const float e = level_map_to_screen_x(s.end.x);
-        const float y0 = level_map_to_screen_y(s.begin.y);
-        const float y1 = level_map_to_screen_y(s.end.y);
-        if (x1 > static_cast<float>(GAME.screen_width))
-            break;
         const float x0 = x1;
-        x1 = x0 + (e - b);
+        x1 = x0 + (map_x(s.end.x) - map_x(s.begin.x));
         if (!level_draw_landing_area(level, static_cast<int>(x0), static_cast<int>(x1), c, alias))
-            draw_line(vec_t(x0, y0), vec_t(x1, y1), level.color, alias, false);
+            draw_line(vec_t(x0, map_y(s.begin.y)), vec_t(x1, map_y(s.end.y)), level.color, alias, false);
     }
 
     // Indices 0 and 1 are not restored on purpose.
@@ -387,8 +392,8 @@ void level_draw(const Level& level, bool alias)
 
     const float map_on_screen = static_cast<float>(GAME.level_map_width) * SCREEN.zoom;
     for (const vec_t& star : level.stars) {
-        const float sx = level_map_to_screen_x(star.x);
-        const float sy = level_map_to_screen_y(star.y);
+        const float sx = map_x(star.x);
+        const float sy = map_y(star.y);
         float X = static_cast<float>(static_cast<int>(sx) % static_cast<int>(map_on_screen));
         if (X < 0)
             X += map_on_screen;
