@@ -197,6 +197,9 @@ void level_search_segment(const Level& level, const vec_t& pos)
     const int n = static_cast<int>(segments.size());
     const int cur = level.current_segment;
     const float x = pos.x;
+    level.current_segment = -1;
+    if (n == 0)
+        return;
 
     // Without a cache the walk scans from the first segment; otherwise it goes
     // from the cached one towards x and never wraps past either end.
@@ -227,7 +230,7 @@ void level_search_segment(const Level& level, const vec_t& pos)
     // Farther away, bisect by the left ends, which the builder lays in
     // increasing order. Segments do not overlap, so the one that holds x is the
     // one the walk would meet; anything else falls back to the walk itself.
-    const auto after = std::upper_bound(segments.begin() + lo, segments.begin() + hi + 1, x,
+    const auto after = std::upper_bound(segments.begin() + lo, segments.begin() + (hi + 1), x,
                                         [](float value, const Segment& s) { return value < s.begin.x; });
     if (found(static_cast<int>(after - segments.begin()) - 1))
         return;
@@ -235,7 +238,6 @@ void level_search_segment(const Level& level, const vec_t& pos)
         if (found(i))
             return;
     }
-    level.current_segment = -1;
 }
 
 float level_get_altitude(const Level& level, const vec_t& pos)
