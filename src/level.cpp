@@ -379,13 +379,22 @@ void level_draw(const Level& level, bool alias)
     auto map_x = [&](float xunits) { return (xscroll + xunits) * zoom; };
     auto map_y = [&](float yunits) { return (height - yunits + yscroll) * zoom; };
 
+    // Each segment starts where the one before it ended, so the walk maps every
+    // corner once; only across the seam does the start lie elsewhere in x
+    // (the y of the seam's two corners is the same).
+    float end_x = map_x(first.end.x);
+    float end_y = map_y(first.end.y);
     // After the last segment the walk goes on with the first.
     for (int c = cur + 1 == n ? 0 : cur + 1; x1 <= right_edge; c = c + 1 == n ? 0 : c + 1) {
         const Segment& s = level.segments[c];
+        const float begin_x = c == 0 ? map_x(s.begin.x) : end_x;
+        const float begin_y = end_y;
+        end_x = map_x(s.end.x);
+        end_y = map_y(s.end.y);
         const float x0 = x1;
-        x1 = x0 + (map_x(s.end.x) - map_x(s.begin.x));
+        x1 = x0 + (end_x - begin_x);
         if (!level_draw_landing_area(level, static_cast<int>(x0), static_cast<int>(x1), c, alias))
-            draw_line(vec_t(x0, map_y(s.begin.y)), vec_t(x1, map_y(s.end.y)), level.color, alias, false);
+            draw_line(vec_t(x0, begin_y), vec_t(x1, end_y), level.color, alias, false);
     }
 
     // Indices 0 and 1 are not restored on purpose.
