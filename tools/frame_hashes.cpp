@@ -1,0 +1,51 @@
+// Replays a recorded flight headless and prints a hash of every byte of the
+// picture after each frame. Built once on SDL_gfx (frame_hashes) and once on the
+// game's own primitives (frame_hashes_prim): the two must print the same lines.
+//   frame_hashes FILE.replay
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "game.h"
+#include "replay.h"
+
+// FNV-1a over the rows of the surface, top byte of each pixel included.
+static uint64_t picture_hash(const SDL_Surface* surface)
+{
+    uint64_t hash = 14695981039346656037ull;
+    const int row_bytes = surface->w * surface->format->BytesPerPixel;
+    for (int y = 0; y < surface->h; ++y) {
+        const unsigned char* row = static_cast<const unsigned char*>(surface->pixels) + y * surface->pitch;
+        for (int i = 0; i < row_bytes; ++i)
+            hash = (hash ^ row[i]) * 1099511628211ull;
+    }
+    return hash;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: frame_hashes FILE.replay\n");
+        return 2;
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Replay replay;
+    std::string error;
+    if (!replay_read(argv[1], replay, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    replay_start(replay.seed);
+    int index = 0;
+    for (const ReplayFrame& frame : replay.frames) {
+        if (!RUNNING)
+            break;
+        replay_apply_frame(frame);
+        game_frame();
+        std::printf("%d %016llx\n", index++, static_cast<unsigned long long>(picture_hash(DISPLAY)));
+    }
+    game_cleanup();
+    return 0;
+}
