@@ -202,6 +202,11 @@ void prim_diff_draw(SDL_Surface* s, const PrimCall& c, bool library)
         library ? filledCircleColor(s, x1, y1, x2, c.rgba) : prim_filled_circle(s, x1, y1, x2, c.rgba);
         break;
     case PRIM_STRING:
+        // One character goes through the single-glyph call, code 0 included.
+        if (c.text.size() == 1) {
+            library ? characterColor(s, x1, y1, c.text[0], c.rgba) : prim_character(s, x1, y1, c.text[0], c.rgba);
+            break;
+        }
         library ? stringColor(s, x1, y1, c.text.c_str(), c.rgba) : prim_string(s, x1, y1, c.text.c_str(), c.rgba);
         break;
     case PRIM_KINDS:
