@@ -136,12 +136,19 @@ void random_circle(std::mt19937& rng, PrimCall& c)
     case 3:
         c.x2 = s16(between(rng, 3001, 32767));
         break;
-    case 4: { // the box wraps: x + r passes 32767 while x - r is on screen
-        c.x1 = s16(between(rng, 0, 479));
-        c.y1 = s16(between(rng, 0, 271));
-        c.x2 = s16(between(rng, 32768 - std::max<int>(c.x1, 1), 32767));
-        if (chance(rng, 50))
-            std::swap(c.x1, c.y1);
+    case 4: { // the box wraps: x + r passes 32767 while x - r is on screen, or
+              // x - r passes -32768 while x + r is
+        const int r = between(rng, 16000, 32767 - 480);
+        const int near = between(rng, -20, 499);
+        const int centre = chance(rng, 50) ? near + r : near - r;
+        c.x2 = s16(r);
+        if (chance(rng, 50)) {
+            c.x1 = s16(centre);
+            c.y1 = s16(between(rng, 0, 271));
+        } else {
+            c.x1 = s16(between(rng, 0, 479));
+            c.y1 = s16(centre);
+        }
         break;
     }
     default:
