@@ -334,8 +334,8 @@ int draw_character(SDL_Surface* surface, Sint16 x, Sint16 y, unsigned char c, co
     const Target t = target_of(surface);
     if (t.empty || w16(x + 8) < t.left || x > t.right || w16(y + 8) < t.top || y > t.bottom)
         return 0;
-    if (surface->locked)
-        return -1;
+    // SDL's blit refuses a locked surface; this draws on one all the same, so a
+    // caller may keep the surface locked for a whole frame.
     if (ink.a == 0)
         return 0;
     // The library's blit clips the square with plain integers (no wrap here);
