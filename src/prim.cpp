@@ -15,7 +15,6 @@ namespace {
 // The surface as drawn on: where the pixels are and the clip rectangle as the
 // library reads it (right and bottom inclusive, wrapped to 16 bits).
 struct Target {
-    SDL_Surface* surface;
     Uint8* pixels;
     int pitch;
     int left, top, right, bottom;
@@ -49,7 +48,6 @@ Target target_of(SDL_Surface* surface)
 {
     const SDL_Rect& clip = surface->clip_rect;
     Target t;
-    t.surface = surface;
     t.pixels = static_cast<Uint8*>(surface->pixels);
     t.pitch = surface->pitch;
     t.left = clip.x;
