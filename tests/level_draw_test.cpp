@@ -297,6 +297,22 @@ TEST_F(LevelDrawTest, PadCutAtTheLeftEdgeIsLabelledAtTheMiddleOfTheWholePad)
         EXPECT_EQ(frame.at(p.first, p.second), kRed) << p.first << ", " << p.second;
 }
 
+// A broken invariant ends a release build too, with the assertion report,
+// rather than reading outside the segments: no segment under the left edge.
+using LevelDrawDeathTest = LevelDrawTest;
+
+TEST_F(LevelDrawDeathTest, NoSegmentUnderTheLeftEdgeEndsTheGame)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SCREEN.xscroll = -10;
+    Level empty = LEVEL;
+    empty.segments.clear();
+    Level gap = LEVEL;
+    gap.segments.erase(gap.segments.begin() + scan(gap, 10.0f));
+    for (const Level* level : {&empty, &gap})
+        EXPECT_DEATH(level_draw(*level, false), "Assertion .*current_segment >= 0");
+}
+
 TEST_F(LevelDrawTest, CacheIsRestoredOnlyWhenItHeldAnIndexAboveOne)
 {
     SCREEN.xscroll = -1500;
