@@ -315,7 +315,6 @@ using LevelDrawDeathTest = LevelDrawTest;
 
 TEST_F(LevelDrawDeathTest, NoSegmentUnderTheLeftEdgeEndsTheGame)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     SCREEN.xscroll = -10;
     Level empty = LEVEL;
     empty.segments.clear();
