@@ -77,7 +77,7 @@ bool is_zero(float value)
 // written completely is removed again.
 bool write_screenshot(const std::string& name)
 {
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
     if (fd < 0)
         return false;
     FILE* file = fdopen(fd, "wb");

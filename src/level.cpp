@@ -2,6 +2,10 @@
 // segment lies under a point (with a one-index cache), picks the landing pads,
 // judges touchdowns and draws terrain, pads and stars across the screen.
 
+// The drawing's assertions stay in a release build: a broken invariant must end
+// with the assertion report, not read outside the segments.
+#undef NDEBUG
+
 #include "level.h"
 
 #include <algorithm>

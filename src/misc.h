@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <string>
 
@@ -180,6 +181,10 @@ extern Game GAME;
 
 // Replaces str with the local time as YYYY_MM_DD_HHMMSS.
 void util_current_time_to_string(std::string& str);
+
+// Replaces str with the broken-down time as YYYY_MM_DD_HHMMSS, every field
+// padded with zeros.
+void util_time_to_string(const std::tm& time, std::string& str);
 
 // True when a file of that name exists, whether or not it can be read.
 bool util_check_filename(const std::string& filename);

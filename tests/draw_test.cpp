@@ -468,26 +468,37 @@ TEST_F(Draw, TextPixelsAreTheLibrarysOnAnyBackground)
     std::string every_glyph;
     for (int c = 1; c < 256; ++c)
         every_glyph += static_cast<char>(c);
+    // Every colour on every background: the direct writing is right only for an
+    // opaque colour on black, and each other pairing must reach the library.
     const Uint32 colours[] = {0xFF0000FF, 0xFFFFFFFF, 0x00FF00FF, 0xFF3456FF, 0x0012ABFF, 0xFF00007F};
+    enum Background { Black, ColourNoise, ByteNoise };
+    const Background backgrounds[] = {Black, ColourNoise, ByteNoise};
     Uint32* pixels = static_cast<Uint32*>(DISPLAY->pixels);
     const int count = DISPLAY->pitch / 4 * kHeight;
-    for (int trial = 0; trial < 120; ++trial) {
-        // Black, noise in the colours, or noise in every byte.
-        for (int i = 0; i < count; ++i)
-            pixels[i] = trial % 3 == 0 ? 0 : trial % 3 == 1 ? (random() & 0xFFFFFF) : random();
-        const std::vector<Uint32> background(pixels, pixels + count);
-        const Uint32 colour = colours[trial % 6];
-        const int x = static_cast<int>(random() % 560) - 40;
-        const int y = static_cast<int>(random() % 320) - 20;
-        const std::string text = trial % 4 == 0 ? every_glyph.substr(random() % 200, 40) : "LANDED, score = 350";
+    for (const Uint32 colour : colours) {
+        for (const Background background_kind : backgrounds) {
+            for (int trial = 0; trial < 7; ++trial) {
+                for (int i = 0; i < count; ++i)
+                    pixels[i] = background_kind == Black         ? 0
+                                : background_kind == ColourNoise ? (random() & 0xFFFFFF)
+                                                                 : random();
+                const std::vector<Uint32> background(pixels, pixels + count);
+                const int x = static_cast<int>(random() % 560) - 40;
+                const int y = static_cast<int>(random() % 320) - 20;
+                const std::string text =
+                    trial % 2 == 0 ? every_glyph.substr(random() % 200, 40) : "LANDED, score = 350";
 
-        draw_text(text, vec_t(static_cast<float>(x), static_cast<float>(y)), Color(colour), false, false, false);
-        const std::vector<Uint32> ours(pixels, pixels + count);
-        std::copy(background.begin(), background.end(), pixels);
-        stringColor(DISPLAY, static_cast<Sint16>(x), static_cast<Sint16>(y), text.c_str(), colour);
-        const std::vector<Uint32> library(pixels, pixels + count);
-        ASSERT_TRUE(ours == library) << "trial " << trial << " colour " << std::hex << colour << std::dec << " at (" << x
-                                     << ", " << y << ")";
+                draw_text(text, vec_t(static_cast<float>(x), static_cast<float>(y)), Color(colour), false, false,
+                          false);
+                const std::vector<Uint32> ours(pixels, pixels + count);
+                std::copy(background.begin(), background.end(), pixels);
+                stringColor(DISPLAY, static_cast<Sint16>(x), static_cast<Sint16>(y), text.c_str(), colour);
+                const std::vector<Uint32> library(pixels, pixels + count);
+                ASSERT_TRUE(ours == library) << "colour " << std::hex << colour << std::dec << " background "
+                                             << background_kind << " trial " << trial << " at (" << x << ", " << y
+                                             << ")";
+            }
+        }
     }
 }
 

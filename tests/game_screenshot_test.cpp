@@ -333,6 +333,26 @@ TEST_F(GameScreenshotTest, WritesTheScreenAsA480By272Bmp)
     EXPECT_EQ(saved[PATTERN_SQUARE_RECT.y * 480 + PATTERN_SQUARE_RECT.x], PATTERN_SQUARE);
 }
 
+// Like any file a program saves: mode 0666, less what the umask takes away.
+TEST_F(GameScreenshotTest, ModeIsWhatTheUmaskLeavesOf0666)
+{
+    const struct {
+        mode_t umask;
+        mode_t mode;
+    } cases[] = {{0, 0666}, {027, 0640}};
+    for (const auto& c : cases) {
+        empty_directory();
+        const mode_t saved = umask(c.umask);
+        game_make_screenshot();
+        umask(saved);
+        const std::set<std::string> names = files_here();
+        ASSERT_EQ(names.size(), 1u) << "umask " << std::oct << c.umask;
+        struct stat info;
+        ASSERT_EQ(stat(names.begin()->c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode) << "umask " << std::oct << c.umask;
+    }
+}
+
 // The picture is the screen when the key is handled, before the frame clears it.
 TEST_F(GameScreenshotTest, KeyPressSavesTheScreenBeforeTheFrameClearsIt)
 {

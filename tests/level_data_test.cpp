@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -86,6 +87,18 @@ TEST(LevelData, EveryOtherRunIsShorterThanTen) {
     EXPECT_TRUE(listed) << "unexpected long run at " << r;
   }
   EXPECT_EQ(long_runs_seen, 9);
+}
+
+// Every entry, in order: 64-bit FNV-1a over the values. Anything else the game
+// depends on samples the table only here and there; a regenerated table
+// changes this on purpose.
+TEST(LevelData, WholeTableMatchesItsChecksum) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (int i = 0; i < kLevelArraySize; ++i) {
+    hash ^= static_cast<std::uint64_t>(level_array_data[i]);
+    hash *= 1099511628211ull;
+  }
+  EXPECT_EQ(hash, 0xc48ab6bc84c52620ull);
 }
 
 class LongRun : public ::testing::TestWithParam<int> {};

@@ -264,37 +264,64 @@ TEST_F(LevelDrawTest, PadIsRedWithItsMultiplierWrittenUnderIt)
     }
 }
 
+// Mostly zoomed out is how the game shows pads; at zoom 1 a forgotten zoom in
+// the whole pad's width would change nothing.
 TEST_F(LevelDrawTest, PadCutAtTheLeftEdgeIsLabelledAtTheMiddleOfTheWholePad)
 {
-    Level level = terrain_only();
-    const int pad = first_good_segment_after(level, 700.0f);
-    ASSERT_GE(pad, 0);
-    const Segment& area = level.segments[pad];
-    level.segments[pad].landing_score_factor = 5.0f;
-    SCREEN.xscroll = -static_cast<int>(area.begin.x + 30.0f);
-    SCREEN.yscroll = 0;
-    SCREEN.zoom = 1.0f;
-    ASSERT_EQ(scan(level, static_cast<float>(wrapped_left_edge())), pad);
+    const struct {
+        float zoom;
+        float cut;  // world units of the pad left of the screen
+    } cases[] = {{1.0f, 30.0f}, {0.35f, 10.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom);
+        Level level = terrain_only();
+        const int pad = first_good_segment_after(level, 700.0f);
+        ASSERT_GE(pad, 0);
+        const Segment& area = level.segments[pad];
+        level.segments[pad].landing_score_factor = 5.0f;
+        SCREEN.xscroll = -static_cast<int>(area.begin.x + c.cut);
+        SCREEN.zoom = c.zoom;
+        // The pad in the middle row of the screen.
+        SCREEN.yscroll = static_cast<int>(136.0f / c.zoom - 272.0f + area.begin.y);
+        ASSERT_EQ(scan(level, static_cast<float>(wrapped_left_edge())), pad);
 
-    const float left = static_cast<float>(wrapped_left_edge());
-    const int x1 = static_cast<int>((area.end.x - left) * SCREEN.zoom);
-    const int xx0 = static_cast<int>(static_cast<float>(x1) - area.width() * SCREEN.zoom);
-    ASSERT_LT(xx0, 0);
-    const int y = static_cast<int>(level_map_to_screen_y(area.begin.y));
-    const std::vector<std::pair<int, int>> expected =
-        label_pixels("x5", xx0 + (x1 - xx0) / 2 - 8, y + 5);
-    ASSERT_FALSE(expected.empty());
+        const float left = static_cast<float>(wrapped_left_edge());
+        const int x1 = static_cast<int>((area.end.x - left) * SCREEN.zoom);
+        const int xx0 = static_cast<int>(static_cast<float>(x1) - area.width() * SCREEN.zoom);
+        ASSERT_LT(xx0, 0);
+        const int y = static_cast<int>(level_map_to_screen_y(area.begin.y));
+        ASSERT_GT(y, 0);
+        ASSERT_LT(y + 16, 272);
+        const std::vector<std::pair<int, int>> expected =
+            label_pixels("x5", xx0 + (x1 - xx0) / 2 - 8, y + 5);
+        ASSERT_FALSE(expected.empty());
 
-    const Frame frame = draw_frame(level);
-    for (int x = 0; x < x1; ++x)
-        EXPECT_EQ(frame.at(x, y), kRed) << "pad column " << x;
-    int red_below = 0;
-    for (int yy = y + 1; yy < y + 16; ++yy)
-        for (int x = 0; x <= x1 + 10; ++x)
-            red_below += frame.at(x, yy) == kRed;
-    EXPECT_EQ(red_below, static_cast<int>(expected.size()));
-    for (const auto& p : expected)
-        EXPECT_EQ(frame.at(p.first, p.second), kRed) << p.first << ", " << p.second;
+        const Frame frame = draw_frame(level);
+        for (int x = 0; x < x1; ++x)
+            EXPECT_EQ(frame.at(x, y), kRed) << "pad column " << x;
+        int red_below = 0;
+        for (int yy = y + 1; yy < y + 16; ++yy)
+            for (int x = 0; x <= x1 + 10; ++x)
+                red_below += frame.at(x, yy) == kRed;
+        EXPECT_EQ(red_below, static_cast<int>(expected.size()));
+        for (const auto& p : expected)
+            EXPECT_EQ(frame.at(p.first, p.second), kRed) << p.first << ", " << p.second;
+    }
+}
+
+// A broken invariant ends a release build too, with the assertion report,
+// rather than reading outside the segments: no segment under the left edge.
+using LevelDrawDeathTest = LevelDrawTest;
+
+TEST_F(LevelDrawDeathTest, NoSegmentUnderTheLeftEdgeEndsTheGame)
+{
+    SCREEN.xscroll = -10;
+    Level empty = LEVEL;
+    empty.segments.clear();
+    Level gap = LEVEL;
+    gap.segments.erase(gap.segments.begin() + scan(gap, 10.0f));
+    for (const Level* level : {&empty, &gap})
+        EXPECT_DEATH(level_draw(*level, false), "Assertion .*current_segment >= 0");
 }
 
 TEST_F(LevelDrawTest, CacheIsRestoredOnlyWhenItHeldAnIndexAboveOne)

@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+#include "sdl_library.h"
+
 // Last: Xlib's macros (None, Bool, Status...) must not reach the headers above.
 #include <X11/Xlib.h>
 
@@ -397,6 +399,33 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{"Many", {"-v", "--fullscreen", "640", "480", "--", "x y"}}),
     [](const ::testing::TestParamInfo<ArgsCase>& info) { return std::string(info.param.name); });
 
+// The game started as a child must run on the same SDL as the tests that judge
+// it (sdl12-compat or classic SDL, by the library path), or they judge the
+// wrong library's behaviour.
+TEST_F(MainTest, GameLoadsTheSameSdlAsTheTests)
+{
+    if (const char* emulator = game_emulator())
+        GTEST_SKIP() << "the game runs under the emulator (" << emulator << "), whose mappings are its own";
+    Dl_info info;
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&SDL_Linked_Version), &info), 0);
+    const std::string ours = fs::canonical(info.dli_fname).string();
+
+    auto child = spawn(game_argv(), headless());
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (child->running() && !catches_sigterm(child->pid()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    std::ifstream maps("/proc/" + std::to_string(child->pid()) + "/maps");
+    std::string line, theirs;
+    while (std::getline(maps, line)) {
+        const size_t path = line.find('/');
+        if (path != std::string::npos && line.find("/libSDL-1.2.so", path) != std::string::npos)
+            theirs = fs::canonical(line.substr(path)).string();
+    }
+    kill(child->pid(), SIGTERM);
+    expect_clean_exit(child->finish(kRunLimit));
+    EXPECT_EQ(theirs, ours);
+}
+
 // --- sound files -------------------------------------------------------------
 
 struct MissingCase {
@@ -474,13 +503,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- drivers -----------------------------------------------------------------
 
-// SDL 1.2 does not fail SDL_Init for want of an audio driver; the mixer's open
-// is where it shows.
-TEST_F(MainTest, UnknownAudioDriverFailsAtMixOpenAudio)
+// Classic SDL 1.2 does not fail SDL_Init for want of an audio driver; the
+// mixer's open is where it shows. sdl12-compat refuses it in SDL_Init already.
+TEST_F(MainTest, UnknownAudioDriverFailsWhereTheLibraryRefusesIt)
 {
-    expect_failure(run(game_argv(), headless({{"SDL_AUDIODRIVER", "nosuchdriver"}})),
-                   "Mix_OpenAudio fails: ",
-                   ". Requested configuration: rate=22050 format=32784 channels=2 buffers=512");
+    const Outcome o = run(game_argv(), headless({{"SDL_AUDIODRIVER", "nosuchdriver"}}));
+    if (sdl_is_compat())
+        expect_failure(o, "SDL_Init fails: ", "");
+    else
+        expect_failure(o, "Mix_OpenAudio fails: ",
+                       ". Requested configuration: rate=22050 format=32784 channels=2 buffers=512");
 }
 
 TEST_F(MainTest, UnknownVideoDriverFailsAtSdlInit)
@@ -504,11 +536,17 @@ bool runs_under_asan(const std::string& binary)
     return false;
 }
 
+// sdl12-compat 1.2.60 differs: SDL_Init fails for an unknown audio driver,
+// and SDL_Quit loses the video surface's record (88 bytes, 272 more behind it;
+// fixed upstream after 1.2.60), so a run that set the video mode ends with
+// exactly that block definitely lost, and valgrind's error status.
 struct LeakCase {
     const char* name;
     const char* removed;  // a sound to remove, or null
     EnvEdits env;
     std::string head;
+    std::string compat_head;
+    bool compat_loses_surface;
 };
 
 void PrintTo(const LeakCase& c, std::ostream* os) { *os << c.name; }
@@ -534,13 +572,31 @@ TEST_P(FailurePathLeaks, LoseNothing)
                            "--errors-for-leak-kinds=definite", "--error-exitcode=99",
                            "--num-callers=40", binary_},
                           headless(GetParam().env), kValgrindLimit);
+    const bool compat = sdl_is_compat();
+    const bool surface_lost = compat && GetParam().compat_loses_surface;
     ASSERT_TRUE(o.finished) << describe(o);
-    EXPECT_EQ(o.status, 255) << "99 means valgrind found an error: " << describe(o);
-    EXPECT_NE(o.err.find(kExceptionHead + GetParam().head), std::string::npos) << o.err;
     EXPECT_EQ(o.err.find("Bye!"), std::string::npos);
-    const bool none_lost = o.err.find("definitely lost") == std::string::npos ||
-                           o.err.find("definitely lost: 0 bytes") != std::string::npos;
-    EXPECT_TRUE(none_lost) << o.err;
+    EXPECT_NE(o.err.find(kExceptionHead + (compat ? GetParam().compat_head : GetParam().head)), std::string::npos)
+        << o.err;
+    if (surface_lost) {
+        EXPECT_EQ(o.status, 99) << "valgrind's status for the lost surface: " << describe(o);
+        EXPECT_NE(o.err.find("definitely lost: 88 bytes in 1 blocks\n"), std::string::npos) << o.err;
+        // One lost record, made by SDL_SetVideoMode; its stack ends at a blank line.
+        const std::string lost = "are definitely lost in loss record";
+        const size_t record = o.err.find(lost);
+        ASSERT_NE(record, std::string::npos) << o.err;
+        EXPECT_EQ(o.err.find(lost, record + 1), std::string::npos) << o.err;
+        const size_t line = o.err.rfind('\n', record) + 1;
+        EXPECT_NE(o.err.substr(line, record - line).find(" (88 direct, 272 indirect) bytes in 1 blocks "),
+                  std::string::npos)
+            << o.err.substr(line, record - line);
+        EXPECT_LT(o.err.find("SDL_SetVideoMode", record), o.err.find(" \n", record)) << o.err;
+    } else {
+        EXPECT_EQ(o.status, 255) << "99 means valgrind found an error: " << describe(o);
+        const bool none_lost = o.err.find("definitely lost") == std::string::npos ||
+                               o.err.find("definitely lost: 0 bytes") != std::string::npos;
+        EXPECT_TRUE(none_lost) << o.err;
+    }
 
     // SDL's own still-reachable blocks are no concern, but a sound chunk still
     // held at exit is one that the shutdown forgot to free.
@@ -554,10 +610,12 @@ TEST_P(FailurePathLeaks, LoseNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, FailurePathLeaks,
-    ::testing::Values(LeakCase{"EngineMissing", kEngineFile, {}, kLoadHead},
-                      LeakCase{"ExplosionMissing", kExplodeFile, {}, kLoadHead},
-                      LeakCase{"NoAudioDriver", nullptr, {{"SDL_AUDIODRIVER", "nosuchdriver"}}, "Mix_OpenAudio fails: "},
-                      LeakCase{"NoVideoDriver", nullptr, {{"SDL_VIDEODRIVER", "nosuchdriver"}}, "SDL_Init fails: "}),
+    ::testing::Values(LeakCase{"EngineMissing", kEngineFile, {}, kLoadHead, kLoadHead, true},
+                      LeakCase{"ExplosionMissing", kExplodeFile, {}, kLoadHead, kLoadHead, true},
+                      LeakCase{"NoAudioDriver", nullptr, {{"SDL_AUDIODRIVER", "nosuchdriver"}}, "Mix_OpenAudio fails: ",
+                               "SDL_Init fails: ", false},
+                      LeakCase{"NoVideoDriver", nullptr, {{"SDL_VIDEODRIVER", "nosuchdriver"}}, "SDL_Init fails: ",
+                               "SDL_Init fails: ", false}),
     [](const ::testing::TestParamInfo<LeakCase>& info) { return std::string(info.param.name); });
 
 // --- a real window -----------------------------------------------------------

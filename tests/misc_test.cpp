@@ -361,6 +361,35 @@ TEST(TimeStamp, LocalTimeAsYearMonthDayHourMinuteSecond)
     }
 }
 
+struct FormatCase {
+    const char* name;
+    int year, month, day, hour, minute, second;
+    const char* stamp;
+};
+
+// Single digits in every field need their zeros; two digits must not get one.
+const FormatCase kFormatCases[] = {
+    {"SingleDigits", 2026, 1, 2, 3, 4, 5, "2026_01_02_030405"},
+    {"TwoDigits", 2026, 12, 16, 14, 25, 53, "2026_12_16_142553"},
+    {"Zeros", 2000, 1, 1, 0, 0, 0, "2000_01_01_000000"},
+};
+
+TEST(TimeStamp, FieldsPaddedWithZerosOnFixedTimes)
+{
+    for (const FormatCase& c : kFormatCases) {
+        std::tm time{};
+        time.tm_year = c.year - 1900;
+        time.tm_mon = c.month - 1;
+        time.tm_mday = c.day;
+        time.tm_hour = c.hour;
+        time.tm_min = c.minute;
+        time.tm_sec = c.second;
+        std::string stamp = "old content that must go away";
+        util_time_to_string(time, stamp);
+        EXPECT_EQ(stamp, c.stamp) << c.name;
+    }
+}
+
 // ---- File name test ----
 
 class CheckFilename : public ::testing::Test {
