@@ -122,7 +122,7 @@ std::vector<std::string> fly(const char* how)
     const bool hat = std::string(how) == "hat";
     PadGame game({pad_spec("Vostrel pad", hat)}, 41);
     EXPECT_TRUE(game.opened);
-    EXPECT_EQ(PADS.count, 1);
+    EXPECT_EQ(GAMEPADS.count, 1);
     std::vector<std::string> states;
     for (const Step& step : FLIGHT) {
         for (int frame = 0; frame < step.frames && RUNNING; ++frame) {
@@ -248,7 +248,7 @@ TEST(GamePad, APadUnpluggedMidFlightLetsGoOfTheThrottleAndTheTurn)
     if (!pty_joystick_compat()) {
         EXPECT_EQ(THROTTLE, 1.0f - 0.2f);
         EXPECT_EQ(LANDER.angle_deg, angle);
-        EXPECT_EQ(PADS.pad[0].joystick, nullptr);
+        EXPECT_EQ(GAMEPADS.pad[0].joystick, nullptr);
     } else {
         EXPECT_EQ(THROTTLE, 1.0f);
         EXPECT_EQ(LANDER.angle_deg, angle - 10.0f);
@@ -306,7 +306,7 @@ TEST(GamePad, NoisyAndExtremeAxesDoNoHarm)
 TEST(GamePad, TwoPadsAndTheKeyboardHoldEachActionOnce)
 {
     PadGame game({pad_spec("Vostrel pad A", false), pad_spec("Vostrel pad B", true)}, 47);
-    ASSERT_EQ(PADS.count, 2);
+    ASSERT_EQ(GAMEPADS.count, 2);
     GAME_MODE = GAME_PLAY;
     const struct {
         const char* name;
@@ -351,7 +351,7 @@ TEST(GamePad, TheRecorderWritesAPadFlightAsKeysThatReplayIt)
     std::vector<std::string> flown;
     {
         PadGame game({pad_spec("Vostrel pad", true)}, recorded.seed);
-        ASSERT_EQ(PADS.count, 1);
+        ASSERT_EQ(GAMEPADS.count, 1);
         for (const Step& step : FLIGHT) {
             for (int frame = 0; frame < step.frames && RUNNING; ++frame) {
                 pty_joystick_send(game.ptys[0], pad_records(step.held, true));
