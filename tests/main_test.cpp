@@ -677,9 +677,11 @@ protected:
     }
 
     // Starts the game and waits for its window; 0 when none shows up.
-    unsigned long start_game()
+    unsigned long start_game(const EnvEdits& extra = {})
     {
-        game_ = spawn(game_argv(), x11());
+        EnvEdits edits = x11();
+        edits.insert(edits.end(), extra.begin(), extra.end());
+        game_ = spawn(game_argv(), edits);
         const auto deadline = std::chrono::steady_clock::now() + 15s;
         while (game_->running() && std::chrono::steady_clock::now() < deadline) {
             if (auto ids = xdotool({"search", "--name", "Vostrel v 0.6.0"})) {
@@ -897,6 +899,7 @@ struct ScaleCase {
     int width;  // of the window
     int height;
     int scale;
+    EnvEdits env;
 };
 
 void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
@@ -1044,7 +1047,7 @@ protected:
 TEST_P(WindowScale, OpensAtTheLargestWholeScaleWithExactBlocks)
 {
     const ScaleCase& c = GetParam();
-    const unsigned long window = start_game();
+    const unsigned long window = start_game(c.env);
     if (window == 0)
         FAIL() << "no window captioned \"Vostrel v 0.6.0\": " << describe(game_->finish(0ms));
     const std::string id = std::to_string(window);
@@ -1058,8 +1061,12 @@ TEST_P(WindowScale, OpensAtTheLargestWholeScaleWithExactBlocks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowScale,
-                         ::testing::Values(ScaleCase{"FullHd", "1920x1080x24", 1440, 816, 3},
-                                           ScaleCase{"Svga", "800x600x24", 480, 272, 1}),
+                         ::testing::Values(ScaleCase{"FullHd", "1920x1080x24", 1440, 816, 3, {}},
+                                           ScaleCase{"Svga", "800x600x24", 480, 272, 1, {}},
+                                           // sdl12-compat's own enlargement, smoothed, is
+                                           // never stacked on the game's.
+                                           ScaleCase{"FullHdCompatScalingAsked", "1920x1080x24", 1440, 816, 3,
+                                                     {{"SDL12COMPAT_WINDOW_SCALING", "2"}}}),
                          [](const ::testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 class Fullscreen : public ScaledWindowTest {
