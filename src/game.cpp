@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 SDL_Surface* DISPLAY = nullptr;
+Presentation PRESENT;
 InputGamepads GAMEPADS;
 bool RUNNING = true;
 Level LEVEL;
@@ -96,6 +97,16 @@ bool write_screenshot(const std::string& name)
     return true;
 }
 
+std::runtime_error video_mode_error()
+{
+    std::ostringstream message;
+    message << "SDL_SetVideoMode fails: " << SDL_GetError() << ". "
+            << "Requested configuration width=" << VIDEO_WIDTH << " "
+            << "height=" << VIDEO_HEIGHT << " "
+            << "bpp=" << VIDEO_BPP;
+    return std::runtime_error(message.str());
+}
+
 void draw_message(const std::string& text)
 {
     const vec_t centre(static_cast<float>(GAME.screen_width / 2),
@@ -176,15 +187,8 @@ void game_initialize_with_seed(unsigned seed)
 
     SDL_ShowCursor(SDL_DISABLE);
 
-    DISPLAY = SDL_SetVideoMode(VIDEO_WIDTH, VIDEO_HEIGHT, VIDEO_BPP, SDL_HWSURFACE | SDL_DOUBLEBUF);
-    if (DISPLAY == nullptr) {
-        std::ostringstream message;
-        message << "SDL_SetVideoMode fails: " << SDL_GetError() << ". "
-                << "Requested configuration width=" << VIDEO_WIDTH << " "
-                << "height=" << VIDEO_HEIGHT << " "
-                << "bpp=" << VIDEO_BPP;
-        throw std::runtime_error(message.str());
-    }
+    if (!present_open(PRESENT, VIDEO_WIDTH, VIDEO_HEIGHT, VIDEO_BPP))
+        throw video_mode_error();
 
     SDL_WM_SetCaption("Vostrel v 0.6.0", nullptr);
 
@@ -227,10 +231,7 @@ void game_cleanup()
     }
     input_close_gamepads(GAMEPADS);
     Mix_CloseAudio();
-    if (DISPLAY != nullptr) {
-        SDL_FreeSurface(DISPLAY);
-        DISPLAY = nullptr;
-    }
+    present_close(PRESENT);
     SDL_Quit();
 }
 
@@ -322,7 +323,7 @@ void game_frame()
     level_draw(LEVEL, true);
     if (GAME_MODE != GAME_OVER)
         lander_draw(LANDER, true);
-    SDL_Flip(DISPLAY);
+    present_frame(PRESENT);
 }
 
 // A game in play or waiting stops where it is and later goes on from there;
@@ -351,6 +352,8 @@ void game_handle_event(const SDL_Event& event)
     if (event.type == SDL_ACTIVEEVENT && event.active.gain == 0 &&
         (event.active.state & SDL_APPINPUTFOCUS) != 0 && GAME_MODE == GAME_PLAY)
         game_toggle_pause();
+    if (key_down && event.key.keysym.sym == SDLK_F11 && !present_toggle_fullscreen(PRESENT))
+        throw video_mode_error();
     if (event.type == SDL_QUIT || (key_down && event.key.keysym.sym == SDLK_RETURN))
         RUNNING = false;
 }

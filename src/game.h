@@ -13,6 +13,7 @@
 #include "lander.h"
 #include "level.h"
 #include "misc.h"
+#include "present.h"
 
 enum {
     GAME_IDLE = 0,   // title prompt over an unpowered attract flight
@@ -30,7 +31,7 @@ constexpr float GAME_PHYSICS_STEP = 1.0f / 30.0f;
 constexpr int GAME_SOUND_CHANNEL = 1;
 constexpr int GAME_SOUND_FADE_MS = 666;
 
-extern SDL_Surface* DISPLAY;
+extern Presentation PRESENT;
 extern InputGamepads GAMEPADS;
 extern bool RUNNING;
 extern Level LEVEL;
@@ -67,12 +68,13 @@ void game_cleanup();
 void game_main_loop();
 
 // One whole frame without the frame-rate delay: events, input, sound, clear,
-// mode update, debug lines, texts, level, lander, flip.
+// mode update, debug lines, texts, level, lander, presentation.
 void game_frame();
 
 // Screenshot on `s` or a gamepad's screenshot button; P pauses or resumes play
-// and wait; losing the input focus pauses play; quit on Return or window close.
-// Everything else is ignored.
+// and wait; losing the input focus pauses play; fullscreen on and off on F11;
+// quit on Return or window close. Everything else is ignored. Throws when F11
+// leaves no video mode.
 void game_handle_event(const SDL_Event& event);
 
 // Held actions of the keyboard and every gamepad, once per frame: turning and
