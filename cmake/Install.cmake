@@ -94,6 +94,22 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE)
     execute_process(COMMAND ${VOSTREL_DPKG_ARCHITECTURE} -t ${CMAKE_LIBRARY_ARCHITECTURE} -q DEB_HOST_ARCH
       OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   endif()
+  # Depends comes from the target's libraries in the sysroot, whose DEBIAN/
+  # holds their packages' shlibs and symbols files (see tools/armel-sysroot);
+  # told the architecture, dpkg-shlibdeps reads them with the target's objdump.
+  # CPack runs dpkg-shlibdeps in its own environment, set from this file.
+  set(vostrel_cpack_cross "")
+  foreach(root IN LISTS CMAKE_FIND_ROOT_PATH)
+    list(APPEND CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+      ${root}/lib/${CMAKE_LIBRARY_ARCHITECTURE} ${root}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE})
+    string(APPEND vostrel_cpack_cross "if(NOT EXISTS \"${root}/DEBIAN/shlibs\")
+  message(FATAL_ERROR \"${root} has no DEBIAN/shlibs for dpkg-shlibdeps: run tools/armel-sysroot again\")
+endif()
+")
+  endforeach()
+  string(APPEND vostrel_cpack_cross "set(ENV{DEB_HOST_ARCH} \"${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}\")\n")
+  file(WRITE ${vostrel_packaging_out}/cpack-cross.cmake "${vostrel_cpack_cross}")
+  set(CPACK_PROJECT_CONFIG_FILE ${vostrel_packaging_out}/cpack-cross.cmake)
 endif()
 # CPack makes the top directories of its staging tree itself, under the umask.
 file(WRITE ${vostrel_packaging_out}/directory-modes.cmake
