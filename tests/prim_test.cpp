@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -70,7 +71,13 @@ class PrimRandom : public ::testing::TestWithParam<PrimKind> {};
 
 TEST_P(PrimRandom, DrawsTheLibrarysBytes)
 {
-    const PrimDiffCount c = prim_diff_run(GetParam(), 3000, 20261216u + GetParam());
+    int max_radius = 32767;
+    if (GetParam() == PRIM_AACIRCLE && !prim_diff_library_overflows_as_x86_64()) {
+        std::printf("This SDL_gfx overflows otherwise than x86-64's: aacircle radii up to %d only.\n",
+                    PRIM_AACIRCLE_EXACT_RADIUS);
+        max_radius = PRIM_AACIRCLE_EXACT_RADIUS;
+    }
+    const PrimDiffCount c = prim_diff_run(GetParam(), 3000, 20261216u + GetParam(), max_radius);
     EXPECT_EQ(c.differing, 0) << "first: " << c.first;
     // The mix must reach the pixels and every alpha, or it proves little.
     EXPECT_GT(c.changing, c.calls / 10);

@@ -264,7 +264,7 @@ void prim_diff_background(SDL_Surface* s, std::mt19937& rng, PrimBackground back
     }
 }
 
-PrimCall prim_diff_random_call(std::mt19937& rng, PrimKind kind, long serial)
+PrimCall prim_diff_random_call(std::mt19937& rng, PrimKind kind, long serial, int max_radius)
 {
     PrimCall c;
     c.kind = kind;
@@ -283,6 +283,8 @@ PrimCall prim_diff_random_call(std::mt19937& rng, PrimKind kind, long serial)
     case PRIM_AACIRCLE:
     case PRIM_FILLED_CIRCLE:
         random_circle(rng, c);
+        if (c.x2 > max_radius)
+            c.x2 = static_cast<Sint16>(between(rng, 0, max_radius));
         break;
     case PRIM_STRING:
         random_string(rng, c);
@@ -293,7 +295,25 @@ PrimCall prim_diff_random_call(std::mt19937& rng, PrimKind kind, long serial)
     return c;
 }
 
-PrimDiffCount prim_diff_run(PrimKind kind, long calls, unsigned seed)
+bool prim_diff_library_overflows_as_x86_64()
+{
+    PrimCall probe;
+    probe.kind = PRIM_AACIRCLE;
+    probe.x1 = -1163;
+    probe.x2 = 1481;
+    probe.rgba = 0x65CF2B53u;
+    probe.clip = {0, 0, 480, 272};
+    SDL_Surface* a = prim_diff_surface(480, 272);
+    SDL_Surface* b = prim_diff_surface(480, 272);
+    prim_diff_draw(a, probe, true);
+    prim_diff_draw(b, probe, false);
+    const bool alike = same(a, b);
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+    return alike;
+}
+
+PrimDiffCount prim_diff_run(PrimKind kind, long calls, unsigned seed, int max_radius)
 {
     std::mt19937 rng(seed);
     SDL_Surface* a = prim_diff_surface(480, 272);
@@ -306,7 +326,7 @@ PrimDiffCount prim_diff_run(PrimKind kind, long calls, unsigned seed)
             prim_diff_background(a, rng, static_cast<PrimBackground>((i / 256) % PRIM_BACKGROUNDS));
             copy(b, a);
         }
-        const PrimCall call = prim_diff_random_call(rng, kind, i);
+        const PrimCall call = prim_diff_random_call(rng, kind, i, max_radius);
         alphas[call.rgba & 0xFF] = true;
         copy(before, a);
         prim_diff_draw(a, call, true);

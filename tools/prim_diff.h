@@ -49,8 +49,17 @@ void prim_diff_background(SDL_Surface* surface, std::mt19937& rng, PrimBackgroun
 
 // A random call of the kind, mostly on the 480 x 272 screen, with clipped, far
 // away, wrapping, degenerate and translucent cases mixed in. `serial` cycles
-// the alpha of some colours through every value.
-PrimCall prim_diff_random_call(std::mt19937& rng, PrimKind kind, long serial);
+// the alpha of some colours through every value; radii stay within max_radius.
+PrimCall prim_diff_random_call(std::mt19937& rng, PrimKind kind, long serial, int max_radius = 32767);
+
+// Above this radius the library's anti-aliased circle overflows 32-bit signed
+// arithmetic, whose outcome depends on how its compiler arranged the
+// comparisons. The game's own code does what Debian's x86-64 build does.
+constexpr int PRIM_AACIRCLE_EXACT_RADIUS = 1024;
+
+// Whether the library's anti-aliased circle overflows as the x86-64 build does,
+// probed on a radius where the arrangements differ. Debian's armel build does not.
+bool prim_diff_library_overflows_as_x86_64();
 
 struct PrimDiffCount {
     long calls = 0;
@@ -63,4 +72,4 @@ struct PrimDiffCount {
 // Draws `calls` random calls of the kind on two 480 x 272 surfaces that start
 // alike (a new background every 256 calls), comparing all bytes after each call;
 // after a difference both surfaces are made alike again.
-PrimDiffCount prim_diff_run(PrimKind kind, long calls, unsigned seed);
+PrimDiffCount prim_diff_run(PrimKind kind, long calls, unsigned seed, int max_radius = 32767);
