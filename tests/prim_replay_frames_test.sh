@@ -2,6 +2,8 @@
 # Every frame of every committed replay, drawn by SDL_gfx and by the game's own
 # primitives, hashes the same.
 #   prim_replay_frames_test.sh FRAME_HASHES FRAME_HASHES_PRIM   (from the source top)
+# On sdl12-compat glyphs blend otherwise over non-black pixels, so SDL_gfx's
+# frames come from classic SDL there: ours are the same on both.
 set -eu
 gfx=$1
 prim=$2
@@ -9,7 +11,11 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 status=0
 for replay in tests/replays/*.replay; do
-  "$gfx" "$replay" > "$out/gfx"
+  if [ "${VOSTREL_SDL:-}" = compat ]; then
+    env -u LD_LIBRARY_PATH "$gfx" "$replay" > "$out/gfx"
+  else
+    "$gfx" "$replay" > "$out/gfx"
+  fi
   "$prim" "$replay" > "$out/prim"
   frames=$(wc -l < "$out/gfx")
   if [ "$frames" -eq 0 ]; then

@@ -16,17 +16,22 @@
 
 #include "prim.h"
 #include "prim_diff.h"
+#include "sdl_library.h"
 
 namespace {
 
 // Two surfaces that start alike; `check` draws a call on both and compares.
 class Pair {
 public:
-    Pair(int w, int h) : a_(prim_diff_surface(w, h)), b_(prim_diff_surface(w, h)) {}
+    Pair(int w, int h)
+        : a_(prim_diff_surface(w, h)), b_(prim_diff_surface(w, h)), before_(prim_diff_surface(w, h))
+    {
+    }
     ~Pair()
     {
         SDL_FreeSurface(a_);
         SDL_FreeSurface(b_);
+        SDL_FreeSurface(before_);
     }
     Pair(const Pair&) = delete;
     Pair& operator=(const Pair&) = delete;
@@ -37,15 +42,18 @@ public:
         std::memcpy(b_->pixels, a_->pixels, bytes());
     }
 
-    // True when both drew the same bytes; after a difference they are made alike.
+    // True when both drew the same bytes, or on sdl12-compat differ only as its
+    // glyph blit does; after a difference they are made alike.
     bool check(const PrimCall& call)
     {
+        std::memcpy(before_->pixels, a_->pixels, bytes());
         prim_diff_draw(a_, call, true);
         prim_diff_draw(b_, call, false);
         if (std::memcmp(a_->pixels, b_->pixels, bytes()) == 0)
             return true;
+        const bool explained = sdl_is_compat() && prim_diff_compat_text(before_, a_, b_, call);
         std::memcpy(b_->pixels, a_->pixels, bytes());
-        return false;
+        return explained;
     }
 
     SDL_Rect full() const { return SDL_Rect{0, 0, static_cast<Uint16>(a_->w), static_cast<Uint16>(a_->h)}; }
@@ -54,6 +62,7 @@ private:
     size_t bytes() const { return static_cast<size_t>(a_->pitch) * a_->h; }
     SDL_Surface* a_;
     SDL_Surface* b_;
+    SDL_Surface* before_;
 };
 
 // Counts the differing calls and keeps the first few for the message.
@@ -77,8 +86,14 @@ TEST_P(PrimRandom, DrawsTheLibrarysBytes)
                     PRIM_AACIRCLE_EXACT_RADIUS);
         max_radius = PRIM_AACIRCLE_EXACT_RADIUS;
     }
-    const PrimDiffCount c = prim_diff_run(GetParam(), 3000, 20261216u + GetParam(), max_radius);
+    const PrimDiffCount c = prim_diff_run(GetParam(), 3000, 20261216u + GetParam(), max_radius, sdl_is_compat());
     EXPECT_EQ(c.differing, 0) << "first: " << c.first;
+    // Classic SDL blits glyphs exactly as ours; sdl12-compat does otherwise over
+    // non-black pixels, and the mix must meet that there.
+    if (GetParam() == PRIM_STRING && sdl_is_compat())
+        EXPECT_GT(c.compat_text, 0);
+    else
+        EXPECT_EQ(c.compat_text, 0);
     // The mix must reach the pixels and every alpha, or it proves little.
     EXPECT_GT(c.changing, c.calls / 10);
     EXPECT_EQ(c.alphas, 256);
@@ -197,6 +212,29 @@ TEST(PrimSweep, EveryCharacterAcrossTheClipEdges)
         }
     }
     EXPECT_EQ(misses.count, 0) << misses.first;
+}
+
+// An opaque red glyph over grey: classic SDL's blit, and ours, blend the ink
+// with what was there; sdl12-compat's leaves the exact colour.
+TEST(PrimText, OpaqueInkOverGrey)
+{
+    SDL_Surface* library = prim_diff_surface(8, 8);
+    SDL_Surface* own = prim_diff_surface(8, 8);
+    for (SDL_Surface* s : {library, own})
+        SDL_FillRect(s, nullptr, 0x808080);
+    PrimCall call;
+    call.kind = PRIM_STRING;
+    call.rgba = 0xFF0000FFu;
+    call.text = "\xDB";  // a solid block: every pixel is ink
+    call.clip = {0, 0, 8, 8};
+    prim_diff_draw(library, call, true);
+    prim_diff_draw(own, call, false);
+    const Uint32 theirs = static_cast<const Uint32*>(library->pixels)[0] & 0xFFFFFF;
+    const Uint32 ours = static_cast<const Uint32*>(own->pixels)[0] & 0xFFFFFF;
+    EXPECT_EQ(ours, 0xFF0101u);
+    EXPECT_EQ(theirs, sdl_is_compat() ? 0xFF0000u : ours);
+    SDL_FreeSurface(library);
+    SDL_FreeSurface(own);
 }
 
 TEST(PrimFont, IsTheLibrarysFont)

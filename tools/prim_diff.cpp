@@ -313,7 +313,36 @@ bool prim_diff_library_overflows_as_x86_64()
     return alike;
 }
 
-PrimDiffCount prim_diff_run(PrimKind kind, long calls, unsigned seed, int max_radius)
+bool prim_diff_compat_text(const SDL_Surface* before, const SDL_Surface* library, const SDL_Surface* own,
+                           const PrimCall& call)
+{
+    if (call.kind != PRIM_STRING)
+        return false;
+    // The ink: the same text in opaque white on black under the same clip.
+    SDL_Surface* ink = prim_diff_surface(library->w, library->h);
+    PrimCall white = call;
+    white.rgba = 0xFFFFFFFFu;
+    prim_diff_draw(ink, white, false);
+    const Uint32 colour = call.rgba >> 8;
+    const bool opaque = (call.rgba & 0xFF) == 0xFF;
+    bool explained = true;
+    for (int y = 0; y < library->h && explained; ++y) {
+        const auto row = [y](const SDL_Surface* s) {
+            return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        };
+        for (int x = 0; x < library->w && explained; ++x) {
+            const Uint32 theirs = row(library)[x];
+            if (theirs == row(own)[x])
+                continue;
+            explained = row(ink)[x] != 0 &&
+                        (!opaque || ((row(before)[x] & 0xFFFFFF) != 0 && (theirs & 0xFFFFFF) == colour));
+        }
+    }
+    SDL_FreeSurface(ink);
+    return explained;
+}
+
+PrimDiffCount prim_diff_run(PrimKind kind, long calls, unsigned seed, int max_radius, bool compat_text)
 {
     std::mt19937 rng(seed);
     SDL_Surface* a = prim_diff_surface(480, 272);
@@ -334,7 +363,10 @@ PrimDiffCount prim_diff_run(PrimKind kind, long calls, unsigned seed, int max_ra
         ++count.calls;
         if (!same(a, before))
             ++count.changing;
-        if (!same(a, b)) {
+        if (!same(a, b) && compat_text && prim_diff_compat_text(before, a, b, call)) {
+            ++count.compat_text;
+            copy(b, a);
+        } else if (!same(a, b)) {
             if (count.differing++ == 0)
                 count.first = prim_diff_describe(call);
             copy(b, a);

@@ -66,10 +66,20 @@ struct PrimDiffCount {
     long differing = 0;   // calls after which the two surfaces differ
     long changing = 0;    // calls that changed some byte of the library's surface
     int alphas = 0;       // distinct colour alphas used
+    long compat_text = 0; // text calls explained by prim_diff_compat_text
     std::string first;    // the first differing call, described
 };
 
 // Draws `calls` random calls of the kind on two 480 x 272 surfaces that start
 // alike (a new background every 256 calls), comparing all bytes after each call;
 // after a difference both surfaces are made alike again.
-PrimDiffCount prim_diff_run(PrimKind kind, long calls, unsigned seed, int max_radius = 32767);
+PrimDiffCount prim_diff_run(PrimKind kind, long calls, unsigned seed, int max_radius = 32767,
+                            bool compat_text = false);
+
+// True when every byte where `library` and `own` differ after a text call is
+// one that sdl12-compat's glyph blit gives differently from classic SDL's: an
+// ink pixel of the text, inside the clip, of a translucent colour anywhere, or
+// of an opaque one over a pixel that was not black, where it leaves exactly that
+// colour. Ours keeps classic SDL's bytes.
+bool prim_diff_compat_text(const SDL_Surface* before, const SDL_Surface* library, const SDL_Surface* own,
+                           const PrimCall& call);
