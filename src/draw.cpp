@@ -9,6 +9,7 @@
 #include <SDL/SDL_gfxPrimitives_font.h>
 
 #include "level.h"
+#include "present.h"
 
 const Color Color::WHITE(0xFFFFFFFFu);
 const Color Color::BLACK(0x000000FFu);
@@ -95,21 +96,21 @@ void draw_text(const std::string& text, const vec_t& pos, const Color& color, bo
     const float dy = center_y ? static_cast<float>(-FONT_SIZE_Y / 2) : 0.0f;
     const float x = screen_x(pos.x, world) + dx;
     const float y = screen_y(pos.y, world) + dy;
-    SDL_Surface* surface = SDL_GetVideoSurface();
+    SDL_Surface* surface = DISPLAY;
     if (!glyphs_on_black(surface, to_pixel(x), to_pixel(y), text, color.rgba32))
         stringColor(surface, to_pixel(x), to_pixel(y), text.c_str(), color.rgba32);
 }
 
 void draw_point(const vec_t& position, const Color& color, bool world)
 {
-    pixelColor(SDL_GetVideoSurface(), to_pixel(screen_x(position.x, world)),
+    pixelColor(DISPLAY, to_pixel(screen_x(position.x, world)),
                to_pixel(screen_y(position.y, world)), color.rgba32);
 }
 
 void draw_circle(const vec_t& center, float radius, const Color& color, bool alias, bool world,
                  bool fill)
 {
-    SDL_Surface* surface = SDL_GetVideoSurface();
+    SDL_Surface* surface = DISPLAY;
     const Sint16 x = to_pixel(screen_x(center.x, world));
     const Sint16 y = to_pixel(screen_y(center.y, world));
     const Sint16 r = to_pixel(radius);
@@ -123,7 +124,7 @@ void draw_circle(const vec_t& center, float radius, const Color& color, bool ali
 
 void draw_line(const vec_t& begin, const vec_t& end, const Color& color, bool alias, bool world)
 {
-    SDL_Surface* surface = SDL_GetVideoSurface();
+    SDL_Surface* surface = DISPLAY;
     const Sint16 x1 = to_pixel(screen_x(begin.x, world));
     const Sint16 y1 = to_pixel(screen_y(begin.y, world));
     const Sint16 x2 = to_pixel(screen_x(end.x, world));

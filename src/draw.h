@@ -1,5 +1,5 @@
 #pragma once
-// Colours and the four drawing primitives. They draw on the current video surface;
+// Colours and the four drawing primitives. They draw on the game's picture;
 // with `world` set the coordinates are world units mapped through the camera,
 // otherwise screen pixels. Every coordinate is truncated toward zero.
 

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 SDL_Surface* DISPLAY = nullptr;
+Presentation PRESENT;
 SDL_Joystick* JOYSTICK = nullptr;
 bool RUNNING = true;
 Level LEVEL;
@@ -93,6 +94,16 @@ bool write_screenshot(const std::string& name)
     if (!written)
         unlink(name.c_str());
     return true;
+}
+
+std::runtime_error video_mode_error()
+{
+    std::ostringstream message;
+    message << "SDL_SetVideoMode fails: " << SDL_GetError() << ". "
+            << "Requested configuration width=" << VIDEO_WIDTH << " "
+            << "height=" << VIDEO_HEIGHT << " "
+            << "bpp=" << VIDEO_BPP;
+    return std::runtime_error(message.str());
 }
 
 void draw_message(const std::string& text)
@@ -175,15 +186,8 @@ void game_initialize_with_seed(unsigned seed)
 
     SDL_ShowCursor(SDL_DISABLE);
 
-    DISPLAY = SDL_SetVideoMode(VIDEO_WIDTH, VIDEO_HEIGHT, VIDEO_BPP, SDL_HWSURFACE | SDL_DOUBLEBUF);
-    if (DISPLAY == nullptr) {
-        std::ostringstream message;
-        message << "SDL_SetVideoMode fails: " << SDL_GetError() << ". "
-                << "Requested configuration width=" << VIDEO_WIDTH << " "
-                << "height=" << VIDEO_HEIGHT << " "
-                << "bpp=" << VIDEO_BPP;
-        throw std::runtime_error(message.str());
-    }
+    if (!present_open(PRESENT, VIDEO_WIDTH, VIDEO_HEIGHT, VIDEO_BPP))
+        throw video_mode_error();
 
     SDL_WM_SetCaption("Vostrel v 0.6.0", nullptr);
 
@@ -232,10 +236,7 @@ void game_cleanup()
         JOYSTICK = nullptr;
     }
     Mix_CloseAudio();
-    if (DISPLAY != nullptr) {
-        SDL_FreeSurface(DISPLAY);
-        DISPLAY = nullptr;
-    }
+    present_close(PRESENT);
     SDL_Quit();
 }
 
@@ -327,13 +328,15 @@ void game_frame()
     level_draw(LEVEL, true);
     if (GAME_MODE != GAME_OVER)
         lander_draw(LANDER, true);
-    SDL_Flip(DISPLAY);
+    present_frame(PRESENT);
 }
 
 void game_handle_event(const SDL_Event& event)
 {
     if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_s)
         game_make_screenshot();
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && !present_toggle_fullscreen(PRESENT))
+        throw video_mode_error();
     if (event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN))
         RUNNING = false;
 }

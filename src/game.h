@@ -12,6 +12,7 @@
 #include "lander.h"
 #include "level.h"
 #include "misc.h"
+#include "present.h"
 
 enum {
     GAME_IDLE = 0,   // title prompt over an unpowered attract flight
@@ -29,7 +30,7 @@ constexpr float GAME_PHYSICS_STEP = 1.0f / 30.0f;
 constexpr int GAME_SOUND_CHANNEL = 1;
 constexpr int GAME_SOUND_FADE_MS = 666;
 
-extern SDL_Surface* DISPLAY;
+extern Presentation PRESENT;
 extern SDL_Joystick* JOYSTICK;
 extern bool RUNNING;
 extern Level LEVEL;
@@ -65,10 +66,11 @@ void game_cleanup();
 void game_main_loop();
 
 // One whole frame without the frame-rate delay: events, input, sound, clear,
-// mode update, debug lines, texts, level, lander, flip.
+// mode update, debug lines, texts, level, lander, presentation.
 void game_frame();
 
-// Screenshot on `s`, quit on Return or window close; everything else is ignored.
+// Screenshot on `s`, fullscreen on and off on F11, quit on Return or window
+// close; everything else is ignored. Throws when F11 leaves no video mode.
 void game_handle_event(const SDL_Event& event);
 
 // Held keys, once per frame: turning and throttle in play, Left Ctrl starts a
