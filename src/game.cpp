@@ -15,7 +15,7 @@
 
 SDL_Surface* DISPLAY = nullptr;
 Presentation PRESENT;
-SDL_Joystick* JOYSTICK = nullptr;
+InputPads PADS;
 bool RUNNING = true;
 Level LEVEL;
 Lander LANDER;
@@ -25,6 +25,7 @@ FPSmanager FPS_MANAGER;
 Mix_Chunk* ENGINE_SOUND = nullptr;
 Mix_Chunk* EXPLODE_SOUND = nullptr;
 int GAME_MODE = GAME_IDLE;
+int RESUME_MODE = GAME_PLAY;
 int WAIT_ELAPSED_FRAMES = 0;
 bool ZOOM_FIRST_TIME_FLAG = false;
 float LAST_ZOOM_OUT_X = 0.0f;
@@ -199,11 +200,8 @@ void game_initialize_with_seed(unsigned seed)
         throw std::runtime_error(message.str());
     }
 
-    // Joystick events are queued and ignored; a failed open is not an error.
-    if (SDL_NumJoysticks() != 0) {
-        SDL_JoystickEventState(SDL_ENABLE);
-        JOYSTICK = SDL_JoystickOpen(0);
-    }
+    // No pad, or one that fails to open, is not an error.
+    input_open_pads(PADS);
 
     ENGINE_SOUND = load_sound(ENGINE_SOUND_FILE);
     EXPLODE_SOUND = load_sound(EXPLODE_SOUND_FILE);
@@ -231,10 +229,7 @@ void game_cleanup()
         Mix_FreeChunk(EXPLODE_SOUND);
         EXPLODE_SOUND = nullptr;
     }
-    if (JOYSTICK != nullptr) {
-        SDL_JoystickClose(JOYSTICK);
-        JOYSTICK = nullptr;
-    }
+    input_close_pads(PADS);
     Mix_CloseAudio();
     present_close(PRESENT);
     SDL_Quit();
@@ -331,27 +326,55 @@ void game_frame()
     present_frame(PRESENT);
 }
 
+// A game in play or waiting stops where it is and later goes on from there;
+// the channel keeps its place in the engine or explosion sound.
+static void game_toggle_pause()
+{
+    if (GAME_MODE == GAME_PAUSE) {
+        GAME_MODE = RESUME_MODE;
+        Mix_Resume(GAME_SOUND_CHANNEL);
+    } else if (GAME_MODE == GAME_PLAY || GAME_MODE == GAME_WAIT) {
+        RESUME_MODE = GAME_MODE;
+        GAME_MODE = GAME_PAUSE;
+        Mix_Pause(GAME_SOUND_CHANNEL);
+    }
+}
+
 void game_handle_event(const SDL_Event& event)
 {
-    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_s)
+    const bool key_down = event.type == SDL_KEYDOWN;
+    if ((key_down && event.key.keysym.sym == SDLK_s) || input_is_screenshot_press(event))
         game_make_screenshot();
-    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && !present_toggle_fullscreen(PRESENT))
+    if (key_down && event.key.keysym.sym == SDLK_F11 && !present_toggle_fullscreen(PRESENT))
         throw video_mode_error();
-    if (event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN))
+    if (key_down && event.key.keysym.sym == SDLK_p)
+        game_toggle_pause();
+    // A player who switches windows is not flying; gaining the focus back does
+    // not resume, P does.
+    if (event.type == SDL_ACTIVEEVENT && event.active.gain == 0 &&
+        (event.active.state & SDL_APPINPUTFOCUS) != 0 && GAME_MODE == GAME_PLAY)
+        game_toggle_pause();
+    if (event.type == SDL_QUIT || (key_down && event.key.keysym.sym == SDLK_RETURN))
         RUNNING = false;
 }
 
 void game_handle_input()
 {
-    const Uint8* key_table = SDL_GetKeyState(nullptr);
+    const InputActions held = input_read_actions(SDL_GetKeyState(nullptr), PADS);
     const int mode = GAME_MODE;
 
+    if (held.quit)
+        RUNNING = false;
+    // The throttle too stays where it was, so that the game resumes exactly.
+    if (mode == GAME_PAUSE)
+        return;
+
     if (mode == GAME_PLAY) {
-        if (key_table[SDLK_LEFT])
+        if (held.turn_left)
             LANDER.angle_deg -= GAME.lander_rot_step;
-        if (key_table[SDLK_RIGHT])
+        if (held.turn_right)
             LANDER.angle_deg += GAME.lander_rot_step;
-        if (key_table[SDLK_UP] || key_table[SDLK_LCTRL])
+        if (held.throttle)
             THROTTLE += GAME.lander_throttle_step;
         else
             THROTTLE -= GAME.lander_throttle_step;
@@ -366,8 +389,8 @@ void game_handle_input()
         THROTTLE = 0.0f;
     }
 
-    // A held-key test, not a press: Left Ctrl still held at the title starts.
-    if (mode == GAME_IDLE && key_table[SDLK_LCTRL]) {
+    // A held test, not a press: Left Ctrl still held at the title starts.
+    if (mode == GAME_IDLE && held.start) {
         GAME_MODE = GAME_PLAY;
         game_launch_lander(true);
     }
@@ -490,6 +513,7 @@ void game_draw_texts()
         return;
     case GAME_PLAY:
     case GAME_WAIT:
+    case GAME_PAUSE:
         break;
     default:
         return;
@@ -512,6 +536,12 @@ void game_draw_texts()
         y += 10.0f;
     }
 
+    // In place of a wait's outcome: the rest of the picture is the last frame's.
+    if (GAME_MODE == GAME_PAUSE) {
+        text.assign("PAUSED");
+        draw_message(text);
+        return;
+    }
     if (GAME_MODE != GAME_WAIT)
         return;
     switch (COLLISION) {

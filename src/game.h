@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "input.h"
 #include "lander.h"
 #include "level.h"
 #include "misc.h"
@@ -18,7 +19,7 @@ enum {
     GAME_IDLE = 0,   // title prompt over an unpowered attract flight
     GAME_PLAY = 1,   // the player flies
     GAME_WAIT = 2,   // after a touchdown: outcome shown, next lander follows
-    GAME_PAUSE = 3,  // declared, never entered
+    GAME_PAUSE = 3,  // play or wait stopped by P or lost focus; RESUME_MODE follows
     GAME_OVER = 4,   // total score shown, then back to the title
 };
 
@@ -31,7 +32,7 @@ constexpr int GAME_SOUND_CHANNEL = 1;
 constexpr int GAME_SOUND_FADE_MS = 666;
 
 extern Presentation PRESENT;
-extern SDL_Joystick* JOYSTICK;
+extern InputPads PADS;
 extern bool RUNNING;
 extern Level LEVEL;
 extern Lander LANDER;
@@ -41,6 +42,7 @@ extern FPSmanager FPS_MANAGER;
 extern Mix_Chunk* ENGINE_SOUND;
 extern Mix_Chunk* EXPLODE_SOUND;
 extern int GAME_MODE;
+extern int RESUME_MODE;
 extern int WAIT_ELAPSED_FRAMES;
 extern bool ZOOM_FIRST_TIME_FLAG;
 extern float LAST_ZOOM_OUT_X;
@@ -49,7 +51,7 @@ extern float LAST_ZOOM_OUT_Y;
 // Fills GAME with the defaults of every setting.
 void game_set_defaults();
 
-// Start-up: SDL, video mode, mixer, joystick, sounds, frame pacing, settings,
+// Start-up: SDL, video mode, mixer, every pad, sounds, frame pacing, settings,
 // first lander, level and pads. Throws std::runtime_error naming the failing
 // call; releases nothing itself.
 void game_initialize();
@@ -69,12 +71,15 @@ void game_main_loop();
 // mode update, debug lines, texts, level, lander, presentation.
 void game_frame();
 
-// Screenshot on `s`, fullscreen on and off on F11, quit on Return or window
-// close; everything else is ignored. Throws when F11 leaves no video mode.
+// Screenshot on `s` or the pad's screenshot button; fullscreen on and off on
+// F11; P pauses or resumes play and wait; losing the input focus pauses play;
+// quit on Return or window close. Everything else is ignored. Throws when F11
+// leaves no video mode.
 void game_handle_event(const SDL_Event& event);
 
-// Held keys, once per frame: turning and throttle in play, Left Ctrl starts a
-// game from the title.
+// Held actions of the keyboard and every pad, once per frame: turning and
+// throttle in play, start from the title, the pad's quit combination in every
+// mode. Nothing else acts while paused.
 void game_handle_input();
 
 // A fresh lander at the launch point with new pads and the zoomed-out camera

@@ -376,11 +376,11 @@ TEST(GameControls, NextLanderAfterTheWaitIsZoomedOutEvenIfZoomedIn)
     EXPECT_EQ(LANDER.score, 450);
 }
 
-TEST(GameControls, NoJoystickUnderTheDummyDriver)
+TEST(GameControls, NoPadUnderTheDummyDriver)
 {
     EXPECT_NE(DISPLAY, nullptr);
     EXPECT_EQ(SDL_NumJoysticks(), 0);
-    EXPECT_EQ(JOYSTICK, nullptr);
+    EXPECT_EQ(PADS.count, 0);
 }
 
 }  // namespace

@@ -167,7 +167,9 @@ TEST(GameTexts, EachModeShowsItsTextsWhereCentringPutsThem)
          {{"GAME OVER, total score 1234", 132, 132}}},
         {"game over, nothing scored", GAME_OVER, LEVEL_CRASHED, 0, 0, 1234.9f, flying, 0.0f,
          {{"GAME OVER, total score 0", 144, 132}}},
-        {"pause", GAME_PAUSE, LEVEL_LANDED, 1200, 350, 1234.9f, flying, 999.99f, {}},
+        // The outcome of a wait gives way to the pause's message.
+        {"paused", GAME_PAUSE, LEVEL_LANDED, 1200, 350, 1234.9f, flying, 999.99f,
+         with(FLIGHT_STATUS, {"PAUSED", 216, 132})},
     };
     for (const ScreenCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,6 +202,7 @@ TEST(GameTexts, CentredMessagesStartWhereTheirWidthPutsThem)
         {"crashed", GAME_WAIT, LEVEL_CRASHED, 900, 350, 212, 7},
         {"title", GAME_IDLE, LEVEL_IN_FLIGHT, 900, 350, 184, 14},
         {"game over", GAME_OVER, LEVEL_CRASHED, 900, 350, 136, 26},
+        {"paused", GAME_PAUSE, LEVEL_CRASHED, 900, 350, 216, 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,8 +224,8 @@ TEST(GameTexts, CentredMessagesStartWhereTheirWidthPutsThem)
         EXPECT_EQ(red_extent(140, 151).count, 0);
 
         const Extent status_rows = red_extent(10, 57);
-        if (c.mode == GAME_WAIT) {
-            EXPECT_GT(status_rows.count, 0) << "the status lines stay during the wait";
+        if (c.mode == GAME_WAIT || c.mode == GAME_PAUSE) {
+            EXPECT_GT(status_rows.count, 0) << "the status lines stay during the wait and the pause";
         } else {
             EXPECT_EQ(status_rows.count, 0) << "no status lines in this mode";
         }
@@ -253,18 +256,10 @@ TEST(GameTexts, StatusLinesStandInTheTopLeftCorner)
     EXPECT_EQ(red_extent(0, 271, 0, 9).count, 0);
 }
 
-TEST(GameTexts, PauseAndAnEmptyWaitOutcomeDrawNothingInTheMiddle)
+TEST(GameTexts, AnEmptyWaitOutcomeDrawsNothingInTheMiddle)
 {
     test_reset_game(35);
-    GAME_MODE = GAME_PAUSE;
-    COLLISION = LEVEL_CRASHED;
     set_lander(100, 50, 10.0f, vec_t(0.0f, 0.0f), 10.0f);
-    const std::vector<Uint32> paused = drawn_screen();
-    size_t lit = 0;
-    for (Uint32 pixel : paused)
-        lit += pixel != 0 ? 1 : 0;
-    EXPECT_EQ(lit, 0u) << "the pause draws no text at all";
-
     GAME_MODE = GAME_WAIT;
     COLLISION = LEVEL_IN_FLIGHT;
     test_clear_screen();

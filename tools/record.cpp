@@ -1,4 +1,5 @@
-// Plays the game in a real window and records every frame's keys into a replay:
+// Plays the game in a real window and records every frame's keys and pad
+// actions into a replay:
 //   vostrel-record FILE.replay [SEED]
 // Start it where data/ is found. The replay then runs headless with replay_dump
 // or the replay tests.

@@ -24,7 +24,15 @@ const KeyLetter HELD_KEYS[] = {
 const KeyLetter PRESS_KEYS[] = {
     {'s', SDLK_s},
     {'Q', SDLK_RETURN},
+    {'P', SDLK_p},
 };
+
+// Letters once each, in the order first given.
+void add_letter(std::string& letters, char letter)
+{
+    if (letters.find(letter) == std::string::npos)
+        letters += letter;
+}
 
 bool valid_letters(const std::string& text, const char* allowed)
 {
@@ -84,8 +92,8 @@ bool replay_read(const std::string& path, Replay& replay, std::string& error)
             frame.held.clear();
         if (!valid_letters(frame.held, "LRUC"))
             return fail("held keys must be letters of LRUC or -");
-        if (!valid_letters(frame.presses, "sQX"))
-            return fail("presses must be letters of sQX");
+        if (!valid_letters(frame.presses, "sQXPF"))
+            return fail("presses must be letters of sQXPF");
         replay.frames.push_back(frame);
     }
     return true;
@@ -108,6 +116,7 @@ bool replay_write(const std::string& path, const Replay& replay)
 void replay_start(unsigned seed)
 {
     RUNNING = true;
+    RESUME_MODE = GAME_PLAY;
     LEVEL = Level();
     LANDER = Lander();
     THROTTLE = 0.0f;
@@ -138,6 +147,14 @@ void replay_apply_frame(const ReplayFrame& frame)
             event.type = SDL_QUIT;
             SDL_PushEvent(&event);
         }
+        if (press == 'F') {
+            SDL_Event event = {};
+            event.type = SDL_ACTIVEEVENT;
+            event.active.type = SDL_ACTIVEEVENT;
+            event.active.gain = 0;
+            event.active.state = SDL_APPINPUTFOCUS;
+            SDL_PushEvent(&event);
+        }
     }
 }
 
@@ -150,18 +167,39 @@ ReplayFrame replay_capture_frame()
         if (keys[held.key])
             frame.held += held.letter;
     }
+    const InputActions pads = input_read_pads(PADS);
+    if (pads.turn_left)
+        add_letter(frame.held, 'L');
+    if (pads.turn_right)
+        add_letter(frame.held, 'R');
+    if (pads.throttle)
+        add_letter(frame.held, 'U');
+    if (pads.start)
+        add_letter(frame.held, 'C');
+
     SDL_Event events[64];
-    const int count = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_KEYDOWNMASK | SDL_QUITMASK);
+    const int count = SDL_PeepEvents(events, 64, SDL_PEEKEVENT,
+                                     SDL_KEYDOWNMASK | SDL_QUITMASK | SDL_ACTIVEEVENTMASK |
+                                         SDL_JOYBUTTONDOWNMASK);
     for (int i = 0; i < count; ++i) {
-        if (events[i].type == SDL_QUIT) {
+        const SDL_Event& event = events[i];
+        if (event.type == SDL_QUIT)
             frame.presses += 'X';
-            continue;
-        }
-        for (const KeyLetter& key : PRESS_KEYS) {
-            if (events[i].key.keysym.sym == key.key)
-                frame.presses += key.letter;
+        else if (event.type == SDL_ACTIVEEVENT && event.active.gain == 0 &&
+                 (event.active.state & SDL_APPINPUTFOCUS) != 0)
+            frame.presses += 'F';
+        else if (input_is_screenshot_press(event))
+            frame.presses += 's';
+        else if (event.type == SDL_KEYDOWN) {
+            for (const KeyLetter& key : PRESS_KEYS) {
+                if (event.key.keysym.sym == key.key)
+                    frame.presses += key.letter;
+            }
         }
     }
+    // The pad's quit combination acts in this frame, as Return would.
+    if (pads.quit)
+        frame.presses += 'Q';
     return frame;
 }
 

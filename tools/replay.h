@@ -9,7 +9,11 @@
 //   seed <decimal seed>
 //   <held> [<presses>]      one line per frame
 // <held> is "-" or letters of L (Left), R (Right), U (Up), C (Left Ctrl);
-// <presses> are letters of s (screenshot key), Q (Return), X (window closed).
+// <presses> are letters of s (screenshot key), Q (Return), X (window closed),
+// P (pause key), F (the window lost the input focus).
+// A pad is recorded as the keys that do the same: its held actions as the held
+// letters (turn L, R; throttle U; start C), its screenshot button as s and its
+// quit combination as Q, so a pad flight replays like a keyboard flight.
 
 #include <cstdio>
 #include <string>
@@ -37,7 +41,8 @@ void replay_start(unsigned seed);
 // Holds the frame's keys and queues its presses, ready for game_frame().
 void replay_apply_frame(const ReplayFrame& frame);
 
-// The keys held now and the presses queued now, as a frame line would say.
+// The keys and pad actions held now and the presses queued now, as a frame line
+// would say.
 ReplayFrame replay_capture_frame();
 
 // One line of the state after frame `index`: mode, collision, lander, throttle,

@@ -1,0 +1,170 @@
+// The keyboard and the pads read as held actions. Classic SDL 1.2 never notices
+// a pad that is unplugged: it stops reading and keeps the last state, so the pad
+// would hold its throttle open for ever. The kernel hangs the device up, so each
+// pad's descriptor is watched for that.
+
+#include "input.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+
+#include <bitset>
+
+namespace {
+
+// Descriptors looked at when finding the one that opening a pad adds.
+const int DESCRIPTOR_LIMIT = 1024;
+using Descriptors = std::bitset<DESCRIPTOR_LIMIT>;
+
+Descriptors open_descriptors()
+{
+    Descriptors open;
+    for (int fd = 0; fd < DESCRIPTOR_LIMIT; ++fd)
+        open[fd] = fcntl(fd, F_GETFD) != -1;
+    return open;
+}
+
+// The one character device opened since `before`, or -1 when there is not
+// exactly one (a library that reads pads another way).
+int new_device(const Descriptors& before)
+{
+    const Descriptors added = open_descriptors() & ~before;
+    if (added.count() != 1)
+        return -1;
+    for (int fd = 0; fd < DESCRIPTOR_LIMIT; ++fd) {
+        struct stat status;
+        if (added[fd])
+            return fstat(fd, &status) == 0 && S_ISCHR(status.st_mode) ? fd : -1;
+    }
+    return -1;
+}
+
+bool hung_up(int fd)
+{
+    if (fd < 0)
+        return false;
+    pollfd watch = {fd, 0, 0};
+    return poll(&watch, 1, 0) > 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+bool button_held(SDL_Joystick* joystick, int buttons, int button)
+{
+    return button < buttons && SDL_JoystickGetButton(joystick, button) != 0;
+}
+
+void merge(InputActions& into, const InputActions& from)
+{
+    into.turn_left = into.turn_left || from.turn_left;
+    into.turn_right = into.turn_right || from.turn_right;
+    into.throttle = into.throttle || from.throttle;
+    into.start = into.start || from.start;
+    into.quit = into.quit || from.quit;
+}
+
+}  // namespace
+
+void input_open_pads(InputPads& pads)
+{
+    pads = InputPads();
+    int reported = SDL_NumJoysticks();
+    if (reported <= 0)
+        return;
+    if (reported > INPUT_MAX_PADS)
+        reported = INPUT_MAX_PADS;
+
+    SDL_JoystickEventState(SDL_ENABLE);
+    SDL_EventState(SDL_JOYAXISMOTION, SDL_IGNORE);
+    SDL_EventState(SDL_JOYHATMOTION, SDL_IGNORE);
+    SDL_EventState(SDL_JOYBALLMOTION, SDL_IGNORE);
+    SDL_EventState(SDL_JOYBUTTONUP, SDL_IGNORE);
+
+    for (int index = 0; index < reported; ++index) {
+        const Descriptors before = open_descriptors();
+        SDL_Joystick* joystick = SDL_JoystickOpen(index);
+        if (joystick == nullptr)
+            continue;
+        InputPad& pad = pads.pad[pads.count++];
+        pad.joystick = joystick;
+        pad.device = new_device(before);
+    }
+}
+
+void input_close_pads(InputPads& pads)
+{
+    for (int i = 0; i < pads.count; ++i) {
+        if (pads.pad[i].joystick != nullptr)
+            SDL_JoystickClose(pads.pad[i].joystick);
+    }
+    pads = InputPads();
+}
+
+InputActions input_keyboard_actions(const Uint8* key_table)
+{
+    InputActions held;
+    held.turn_left = key_table[SDLK_LEFT] != 0;
+    held.turn_right = key_table[SDLK_RIGHT] != 0;
+    held.throttle = key_table[SDLK_UP] != 0 || key_table[SDLK_LCTRL] != 0;
+    held.start = key_table[SDLK_LCTRL] != 0;
+    return held;
+}
+
+InputActions input_pad_actions(SDL_Joystick* joystick)
+{
+    InputActions held;
+    // Wider than Sint16, so that the extremes compare without overflow.
+    const int axes = SDL_JoystickNumAxes(joystick);
+    if (axes > 0) {
+        const int x = SDL_JoystickGetAxis(joystick, 0);
+        held.turn_left = x < -INPUT_AXIS_DEAD_ZONE;
+        held.turn_right = x > INPUT_AXIS_DEAD_ZONE;
+    }
+    // Up is negative.
+    if (axes > 1)
+        held.throttle = SDL_JoystickGetAxis(joystick, 1) < -INPUT_AXIS_DEAD_ZONE;
+    if (SDL_JoystickNumHats(joystick) > 0) {
+        const Uint8 hat = SDL_JoystickGetHat(joystick, 0);
+        held.turn_left = held.turn_left || (hat & SDL_HAT_LEFT) != 0;
+        held.turn_right = held.turn_right || (hat & SDL_HAT_RIGHT) != 0;
+        held.throttle = held.throttle || (hat & SDL_HAT_UP) != 0;
+    }
+    const int buttons = SDL_JoystickNumButtons(joystick);
+    if (button_held(joystick, buttons, INPUT_BUTTON_THROTTLE))
+        held.throttle = held.start = true;
+    held.quit = button_held(joystick, buttons, INPUT_BUTTON_QUIT_A) &&
+                button_held(joystick, buttons, INPUT_BUTTON_QUIT_B);
+    return held;
+}
+
+InputActions input_read_pads(InputPads& pads)
+{
+    InputActions held;
+    if (pads.count == 0)
+        return held;
+    SDL_JoystickUpdate();
+    for (int i = 0; i < pads.count; ++i) {
+        InputPad& pad = pads.pad[i];
+        if (pad.joystick == nullptr)
+            continue;
+        if (hung_up(pad.device)) {
+            SDL_JoystickClose(pad.joystick);
+            pad.joystick = nullptr;
+            pad.device = -1;
+            continue;
+        }
+        merge(held, input_pad_actions(pad.joystick));
+    }
+    return held;
+}
+
+InputActions input_read_actions(const Uint8* key_table, InputPads& pads)
+{
+    InputActions held = input_keyboard_actions(key_table);
+    merge(held, input_read_pads(pads));
+    return held;
+}
+
+bool input_is_screenshot_press(const SDL_Event& event)
+{
+    return event.type == SDL_JOYBUTTONDOWN && event.jbutton.button == INPUT_BUTTON_SCREENSHOT;
+}
