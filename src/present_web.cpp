@@ -1,8 +1,10 @@
-// The browser's presentation of the game's picture: the game draws on its own
-// 480 x 272 surface in plain memory, in the native pixel format, and each flip
-// puts it on the page's canvas at scale 1 (the page's CSS enlarges the canvas).
-// Here too are the SDL calls on that surface that emscripten's SDL 1.2
-// emulation lacks, or makes on a canvas instead of in memory.
+// The browser's presentation of the game's picture, in place of present.cpp:
+// DISPLAY is a 480 x 272 surface in plain memory in the native pixel format,
+// and each frame is put on the page's canvas at scale 1 (the page's CSS enlarges
+// the canvas by whole factors). Here too are the SDL calls on that surface that
+// emscripten's SDL 1.2 emulation lacks, or makes on a canvas instead of in memory.
+
+#include "present.h"
 
 #include <SDL/SDL.h>
 
@@ -11,24 +13,27 @@
 #include <cstdlib>
 #include <string>
 
-// In web/glue.js: copies the surface's pixels onto the canvas; notes the file
-// a screenshot is written to, for the page to download once the frame is over.
+// In web/glue.js: copies the picture onto the canvas; asks the page to enter or
+// leave fullscreen; notes the file a screenshot is written to, for the page to
+// download once the frame is over.
 extern "C" {
 void web_present(const void* pixels, int width, int height);
+void web_toggle_fullscreen();
 void web_note_file(int fd);
 }
 
 namespace {
 
 SDL_PixelFormat FORMAT;
-SDL_Surface* SURFACE = nullptr;
 
 }  // namespace
 
-extern "C" SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32)
+bool present_open(Presentation& present, int width, int height, int bpp)
 {
-    if (bpp != 32 || SURFACE != nullptr)
-        return nullptr;
+    if (bpp != 32 || DISPLAY != nullptr) {
+        SDL_SetError("the browser edition draws one 32-bit picture");
+        return false;
+    }
     FORMAT = SDL_PixelFormat();
     FORMAT.BitsPerPixel = 32;
     FORMAT.BytesPerPixel = 4;
@@ -38,36 +43,51 @@ extern "C" SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32)
     FORMAT.Rshift = 16;
     FORMAT.Gshift = 8;
     FORMAT.Aloss = 8;
-    SURFACE = static_cast<SDL_Surface*>(std::calloc(1, sizeof(SDL_Surface)));
-    SURFACE->format = &FORMAT;
-    SURFACE->w = width;
-    SURFACE->h = height;
-    SURFACE->pitch = width * 4;
-    SURFACE->pixels = std::calloc(static_cast<size_t>(width) * height, 4);
-    SURFACE->clip_rect.w = width;
-    SURFACE->clip_rect.h = height;
-    SURFACE->refcount = 1;
-    return SURFACE;
+    SDL_Surface* surface = static_cast<SDL_Surface*>(std::calloc(1, sizeof(SDL_Surface)));
+    void* pixels = std::calloc(static_cast<size_t>(width) * height, 4);
+    if (surface == nullptr || pixels == nullptr) {
+        std::free(surface);
+        std::free(pixels);
+        SDL_SetError("out of memory");
+        return false;
+    }
+    surface->format = &FORMAT;
+    surface->w = width;
+    surface->h = height;
+    surface->pitch = width * 4;
+    surface->pixels = pixels;
+    surface->clip_rect.w = width;
+    surface->clip_rect.h = height;
+    surface->refcount = 1;
+    DISPLAY = surface;
+    present = Presentation();
+    present.width = width;
+    present.height = height;
+    present.bpp = bpp;
+    return true;
 }
 
-extern "C" SDL_Surface* SDL_GetVideoSurface()
+void present_frame(Presentation&)
 {
-    return SURFACE;
+    web_present(DISPLAY->pixels, DISPLAY->w, DISPLAY->h);
 }
 
-extern "C" int SDL_Flip(SDL_Surface* surface)
+// The page decides: browsers allow fullscreen only where they see fit.
+bool present_toggle_fullscreen(Presentation& present)
 {
-    web_present(surface->pixels, surface->w, surface->h);
-    return 0;
+    web_toggle_fullscreen();
+    present.fullscreen = !present.fullscreen;
+    return true;
 }
 
-extern "C" void SDL_FreeSurface(SDL_Surface* surface)
+void present_close(Presentation& present)
 {
-    if (surface == nullptr || surface != SURFACE)
-        return;
-    std::free(SURFACE->pixels);
-    std::free(SURFACE);
-    SURFACE = nullptr;
+    if (DISPLAY != nullptr) {
+        std::free(DISPLAY->pixels);
+        std::free(DISPLAY);
+        DISPLAY = nullptr;
+    }
+    present = Presentation();
 }
 
 // Nothing on the game's surface needs locking.

@@ -17,6 +17,7 @@ mergeInto(LibraryManager.library, {
     chunks: [null],     // id 0 is the null chunk
     channels: [],
     files: [],          // screenshots written in this frame
+    ignored: {},        // event types that SDL_EventState turned off
     image: null,
 
     now: function() {
@@ -150,6 +151,12 @@ mergeInto(LibraryManager.library, {
     VOSTREL.context2d.putImageData(VOSTREL.image, 0, 0);
   },
 
+  web_toggle_fullscreen__deps: ['$VOSTREL'],
+  web_toggle_fullscreen: function() {
+    var hook = VOSTREL.hooks().toggleFullscreen;
+    if (hook) hook();
+  },
+
   web_stopped__deps: ['$VOSTREL'],
   web_stopped: function(message, failed) {
     var hook = VOSTREL.hooks().stopped;
@@ -182,6 +189,24 @@ mergeInto(LibraryManager.library, {
     VOSTREL.files.splice(0).forEach(function(path) {
       if (hook && FS.analyzePath(path).exists) hook(path.replace(/.*\//, ''), FS.readFile(path));
     });
+  },
+
+  // SDL 1.2's event filter by type, which the emulation lacks: the pads'
+  // motion events the game does not read stay out of the queue.
+  SDL_EventState__deps: ['$VOSTREL'],
+  SDL_EventState: function(type, state) {
+    var was = VOSTREL.ignored[type] ? 0 : 1;  // SDL_IGNORE, SDL_ENABLE
+    if (state === 0) VOSTREL.ignored[type] = true;
+    else if (state === 1) delete VOSTREL.ignored[type];
+    return was;
+  },
+
+  SDL_PollEvent__deps: ['$VOSTREL'],
+  SDL_PollEvent: function(ptr) {
+    for (;;) {
+      var got = SDL.pollEvent(ptr);
+      if (!got || !ptr || !VOSTREL.ignored[HEAP32[ptr >> 2]]) return got;
+    }
   },
 
   // Nothing to release, and quiet: emscripten's own prints a line on the

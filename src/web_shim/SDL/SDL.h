@@ -17,8 +17,12 @@ inline SDL_RWops* SDL_RWFromFP(std::FILE* file, int autoclose)
 // SDL 1.2's event masks and its form of SDL_PeepEvents, which recording a
 // replay uses (tools/replay.cpp). The browser edition does not record: in its
 // build this form finds no events (src/web.cpp).
+#undef SDL_ACTIVEEVENTMASK
 #undef SDL_KEYDOWNMASK
+#undef SDL_JOYBUTTONDOWNMASK
 #undef SDL_QUITMASK
+constexpr Uint32 SDL_ACTIVEEVENTMASK = 1u << 1;
 constexpr Uint32 SDL_KEYDOWNMASK = 1u << 2;
+constexpr Uint32 SDL_JOYBUTTONDOWNMASK = 1u << 10;
 constexpr Uint32 SDL_QUITMASK = 1u << 12;
 int SDL_PeepEvents(SDL_Event* events, int numevents, SDL_eventaction action, Uint32 mask);
