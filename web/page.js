@@ -6,7 +6,7 @@
 (function() {
   var WIDTH = 480, HEIGHT = 272;
   // The keys the game reads, kept from scrolling or triggering the browser.
-  var GAME_KEYS = ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Control', 'p', 'P', 's', 'S', 'Enter', ' '];
+  var GAME_KEYS = ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Control', 'p', 'P', 's', 'S', 'Enter', ' ', 'F11'];
 
   var canvas = document.getElementById('screen');
   var message = document.getElementById('message');
@@ -44,10 +44,12 @@
   document.addEventListener('fullscreenchange', fit);
   fit();
 
-  document.getElementById('fullscreen').onclick = function() {
+  function toggleFullscreen() {
     var main = document.querySelector('main');
-    if (main.requestFullscreen) main.requestFullscreen().catch(function() {});
-  };
+    if (document.fullscreenElement) document.exitFullscreen().catch(function() {});
+    else if (main.requestFullscreen) main.requestFullscreen().catch(function() {});
+  }
+  document.getElementById('fullscreen').onclick = toggleFullscreen;
 
   // Checks before anything loads.
   if (location.protocol === 'file:') {
@@ -104,6 +106,7 @@
     dump: [],
     dumpLine: function(line) { vostrel.dump.push(line); },
     file: download,
+    toggleFullscreen: toggleFullscreen,
     audio: function(context) {
       if (!context) {
         note.textContent = 'This browser gives the page no audio: the game plays silently.';
