@@ -46,7 +46,17 @@ function median(values) {
 test('every committed replay gives the native last frame and the committed dump', {concurrency: true}, async t => {
   await Promise.all(REPLAYS.filter(name => !process.env.VOSTREL_REPLAY || name === process.env.VOSTREL_REPLAY)
     .map(name => t.test(name, {timeout: 600_000}, async () => {
-    const {page, problems} = await open(chrome.context, `${server.url}?seed=${seedOf(name)}&replay=${name}`);
+    // Which sounds the mixer plays on the way, sampled every 30 ms.
+    const {page, problems} = await open(chrome.context, `${server.url}?seed=${seedOf(name)}&replay=${name}`, {
+      init: () => {
+        window.soundsPlayed = new Set();
+        setInterval(() => {
+          if (!window.Module || !Module.mixerState) return;
+          for (const channel of Object.values(Module.mixerState().channels))
+            window.soundsPlayed.add(channel.sound.replace(/.*\//, ''));
+        }, 30);
+      },
+    });
     await page.waitForFunction(() => window.vostrel && window.vostrel.ended, null, {timeout: 590_000, polling: 500});
     assert.match(await page.textContent('#message'), /replay has ended|game has ended/);
     const dump = await page.evaluate(() => window.vostrel.dump.join(''));
@@ -66,6 +76,11 @@ test('every committed replay gives the native last frame and the committed dump'
       assert.fail(`${name}: the last frame differs first at x ${pixel % 480}, y ${Math.floor(pixel / 480)}`);
     }
     assert.deepEqual(problems, []);
+
+    // The engine in every replay; the explosion where a lander crashes.
+    const sounds = await page.evaluate(() => [...window.soundsPlayed].sort());
+    const crashes = /^\d+ mode \d+ col 3 /m.test(committed);
+    assert.deepEqual(sounds, crashes ? ['lander_engine.wav', 'lander_explode.wav'] : ['lander_engine.wav']);
 
     if (name === 'game') {
       const times = await page.evaluate(() => window.vostrel.frameTimes);
