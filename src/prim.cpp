@@ -15,17 +15,16 @@ namespace {
 // The surface as drawn on: where the pixels are and the clip rectangle as the
 // library reads it (right and bottom inclusive, wrapped to 16 bits).
 struct Target {
-    SDL_Surface* surface;
     Uint8* pixels;
     int pitch;
     int left, top, right, bottom;
     bool empty;
 };
 
-// A colour mapped for the surface: the stored pixel, its channels, its alpha.
+// A colour mapped for the surface: the stored pixel (top byte 0) and its alpha.
 struct Ink {
     Uint32 pixel;
-    int r, g, b, a;
+    Uint32 a;
 };
 
 Sint16 w16(int v)
@@ -49,7 +48,6 @@ Target target_of(SDL_Surface* surface)
 {
     const SDL_Rect& clip = surface->clip_rect;
     Target t;
-    t.surface = surface;
     t.pixels = static_cast<Uint8*>(surface->pixels);
     t.pitch = surface->pitch;
     t.left = clip.x;
@@ -63,12 +61,8 @@ Target target_of(SDL_Surface* surface)
 Ink ink_of(Uint32 rgba)
 {
     Ink ink;
-    ink.r = static_cast<int>(rgba >> 24);
-    ink.g = static_cast<int>((rgba >> 16) & 0xFF);
-    ink.b = static_cast<int>((rgba >> 8) & 0xFF);
-    ink.a = static_cast<int>(rgba & 0xFF);
-    ink.pixel = static_cast<Uint32>(ink.r) << 16 | static_cast<Uint32>(ink.g) << 8 |
-                static_cast<Uint32>(ink.b);
+    ink.pixel = rgba >> 8;
+    ink.a = rgba & 0xFF;
     return ink;
 }
 
@@ -78,23 +72,21 @@ Uint32& pixel_at(const Target& t, int x, int y)
                                       static_cast<ptrdiff_t>(x) * 4);
 }
 
-// d + floor((s - d) * a / 256), kept non-negative before the shift.
-int blend_channel(int d, int s, int a)
+// Each channel becomes d + floor((s - d) * a / 256), which is
+// floor((d * (256 - a) + s * a) / 256): at most 16 bits a channel, so red and
+// blue go in one multiply. The top byte comes out 0, as the library leaves it.
+Uint32 blend(Uint32 d, Uint32 s, Uint32 a)
 {
-    return d + (((s - d) * a + 65536) >> 8) - 256;
+    const Uint32 na = 256 - a;
+    const Uint32 rb = (((d & 0xFF00FFu) * na + (s & 0xFF00FFu) * a) >> 8) & 0xFF00FFu;
+    const Uint32 g = (((d & 0xFF00u) * na + (s & 0xFF00u) * a) >> 8) & 0xFF00u;
+    return rb | g;
 }
 
 // The library rewrites the whole pixel, so the top byte is cleared even at alpha 0.
-void store(Uint32& p, const Ink& ink, int a)
+void store(Uint32& p, const Ink& ink, Uint32 a)
 {
-    if (a == 255) {
-        p = ink.pixel;
-        return;
-    }
-    const int r = blend_channel(static_cast<int>((p >> 16) & 0xFF), ink.r, a);
-    const int g = blend_channel(static_cast<int>((p >> 8) & 0xFF), ink.g, a);
-    const int b = blend_channel(static_cast<int>(p & 0xFF), ink.b, a);
-    p = static_cast<Uint32>(r) << 16 | static_cast<Uint32>(g) << 8 | static_cast<Uint32>(b);
+    p = a == 255 ? ink.pixel : blend(p, ink.pixel, a);
 }
 
 bool inside(const Target& t, int x, int y)
@@ -102,14 +94,14 @@ bool inside(const Target& t, int x, int y)
     return x >= t.left && x <= t.right && y >= t.top && y <= t.bottom;
 }
 
-void put(const Target& t, int x, int y, const Ink& ink, int a)
+void put(const Target& t, int x, int y, const Ink& ink, Uint32 a)
 {
     if (inside(t, x, y))
         store(pixel_at(t, x, y), ink, a);
 }
 
 // A weighted pixel: never a plain store, since (a * 255) >> 8 stays below 255.
-void put_weighted(const Target& t, int x, int y, const Ink& ink, int weight)
+void put_weighted(const Target& t, int x, int y, const Ink& ink, Uint32 weight)
 {
     put(t, w16(x), w16(y), ink, (ink.a * weight) >> 8);
 }
@@ -128,8 +120,14 @@ void hline(const Target& t, Sint16 x1, Sint16 x2, Sint16 y, const Ink& ink)
     if (b > t.right)
         b = t.right;
     Uint32* p = &pixel_at(t, a, y);
-    for (int x = a; x <= b; ++x, ++p)
-        store(*p, ink, ink.a);
+    Uint32* const end = p + (b - a) + 1;
+    if (ink.a == 255) {
+        for (; p != end; ++p)
+            *p = ink.pixel;
+    } else {
+        for (; p != end; ++p)
+            *p = blend(*p, ink.pixel, ink.a);
+    }
 }
 
 void vline(const Target& t, Sint16 x, Sint16 y1, Sint16 y2, const Ink& ink)
@@ -219,47 +217,20 @@ struct Lock {
     Lock& operator=(const Lock&) = delete;
 };
 
-int draw_pixel(SDL_Surface* surface, int x, int y, const Ink& ink)
-{
-    Lock lock(surface);
-    if (lock.failed)
-        return -1;
-    put(target_of(surface), x, y, ink, ink.a);
-    return 0;
-}
-
-int draw_hline(SDL_Surface* surface, Sint16 x1, Sint16 x2, Sint16 y, const Ink& ink)
-{
-    Lock lock(surface);
-    if (lock.failed)
-        return -1;
-    hline(target_of(surface), x1, x2, y, ink);
-    return 0;
-}
-
-int draw_vline(SDL_Surface* surface, Sint16 x, Sint16 y1, Sint16 y2, const Ink& ink)
-{
-    Lock lock(surface);
-    if (lock.failed)
-        return -1;
-    vline(target_of(surface), x, y1, y2, ink);
-    return 0;
-}
-
 // The line after clipping, from (x1, y1) to (x2, y2).
-int draw_clipped_line(SDL_Surface* surface, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, const Ink& ink)
+void clipped_line(const Target& t, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, const Ink& ink)
 {
     if (x1 == x2) {
         if (y1 == y2)
-            return draw_pixel(surface, x1, y1, ink);
-        return draw_vline(surface, x1, y1, y2, ink);
+            put(t, x1, y1, ink, ink.a);
+        else
+            vline(t, x1, y1, y2, ink);
+        return;
     }
-    if (y1 == y2)
-        return draw_hline(surface, x1, x2, y1, ink);
-    Lock lock(surface);
-    if (lock.failed)
-        return -1;
-    const Target t = target_of(surface);
+    if (y1 == y2) {
+        hline(t, x1, x2, y1, ink);
+        return;
+    }
     const int dx = x2 - x1, dy = y2 - y1;
     const int sx = dx >= 0 ? 1 : -1, sy = dy >= 0 ? 1 : -1;
     const int adx = std::abs(dx), ady = std::abs(dy);
@@ -280,7 +251,7 @@ int draw_clipped_line(SDL_Surface* surface, Sint16 x1, Sint16 y1, Sint16 x2, Sin
                 p += minor_step;
             }
         }
-        return 0;
+        return;
     }
     // Translucent: a midpoint walk whose tie rule depends on the direction.
     const int ax = 2 * adx, ay = 2 * ady;
@@ -309,7 +280,6 @@ int draw_clipped_line(SDL_Surface* surface, Sint16 x1, Sint16 y1, Sint16 x2, Sin
         }
     }
     put(t, x, y, ink, ink.a);
-    return 0;
 }
 
 // The wrapped bounding-box test of the circles: a box that wraps may vanish.
@@ -343,20 +313,18 @@ int circle_weight(Sint32 d, Sint32 e)
     return static_cast<int>(static_cast<Uint32>(truncate_float(cp * 255.0f)) & 0xFF);
 }
 
-// The blend of SDL's per-pixel-alpha blit: rounds up where SDL_gfx rounds down,
-// and a negative blue sum carries into the top byte.
+// The blend of SDL's per-pixel-alpha blit, d + floor(((s - d) * a + 255) / 256)
+// a channel: it rounds up where SDL_gfx rounds down. As in blend() that is
+// floor((d * (256 - a) + s * a + 255) / 256), still 16 bits a channel. A
+// negative blue sum before the shift carries into the top byte.
 void store_glyph_pixel(Uint32& p, const Ink& ink)
 {
-    const int a = ink.a;
-    const int dr = static_cast<int>((p >> 16) & 0xFF);
-    const int dg = static_cast<int>((p >> 8) & 0xFF);
-    const int db = static_cast<int>(p & 0xFF);
-    const int sb = (ink.b - db) * a + 255;
-    const int r = dr + (((ink.r - dr) * a + 255 + 65536) >> 8) - 256;
-    const int g = dg + (((ink.g - dg) * a + 255 + 65536) >> 8) - 256;
-    const int b = db + ((sb + 65536) >> 8) - 256;
-    p = (sb < 0 ? 0x01000000u : 0u) | static_cast<Uint32>(r) << 16 | static_cast<Uint32>(g) << 8 |
-        static_cast<Uint32>(b);
+    const Uint32 d = p, s = ink.pixel, a = ink.a, na = 256 - a;
+    const Uint32 rb = (((d & 0xFF00FFu) * na + (s & 0xFF00FFu) * a + 0xFF00FFu) >> 8) & 0xFF00FFu;
+    const Uint32 g = (((d & 0xFF00u) * na + (s & 0xFF00u) * a + 0xFF00u) >> 8) & 0xFF00u;
+    const bool carry = (s & 0xFF) < (d & 0xFF) &&
+                       ((d & 0xFF) - (s & 0xFF)) * a > 255;
+    p = (carry ? 0x01000000u : 0u) | rb | g;
 }
 
 int draw_character(SDL_Surface* surface, Sint16 x, Sint16 y, unsigned char c, const Ink& ink)
@@ -364,8 +332,8 @@ int draw_character(SDL_Surface* surface, Sint16 x, Sint16 y, unsigned char c, co
     const Target t = target_of(surface);
     if (t.empty || w16(x + 8) < t.left || x > t.right || w16(y + 8) < t.top || y > t.bottom)
         return 0;
-    if (surface->locked)
-        return -1;
+    // SDL's blit refuses a locked surface; this draws on one all the same, so a
+    // caller may keep the surface locked for a whole frame.
     if (ink.a == 0)
         return 0;
     // The library's blit clips the square with plain integers (no wrap here);
@@ -395,24 +363,37 @@ int prim_pixel(SDL_Surface* surface, Sint16 x, Sint16 y, Uint32 rgba)
 {
     if (!drawable(surface))
         return -1;
-    return draw_pixel(surface, x, y, ink_of(rgba));
+    Lock lock(surface);
+    if (lock.failed)
+        return -1;
+    const Ink ink = ink_of(rgba);
+    put(target_of(surface), x, y, ink, ink.a);
+    return 0;
 }
 
 int prim_line(SDL_Surface* surface, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint32 rgba)
 {
     if (!drawable(surface))
         return -1;
-    if (!clip_line(target_of(surface), x1, y1, x2, y2))
-        return 0;
-    return draw_clipped_line(surface, x1, y1, x2, y2, ink_of(rgba));
+    Lock lock(surface);
+    if (lock.failed)
+        return -1;
+    const Target t = target_of(surface);
+    if (clip_line(t, x1, y1, x2, y2))
+        clipped_line(t, x1, y1, x2, y2, ink_of(rgba));
+    return 0;
 }
 
 int prim_aaline(SDL_Surface* surface, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint32 rgba)
 {
     if (!drawable(surface))
         return -1;
+    Lock lock(surface);
+    if (lock.failed)
+        return -1;
+    const Target t = target_of(surface);
     const Ink ink = ink_of(rgba);
-    if (target_of(surface).empty || !clip_line(target_of(surface), x1, y1, x2, y2))
+    if (t.empty || !clip_line(t, x1, y1, x2, y2))
         return 0;
     // Walk top to bottom; the end points keep the clipper's order.
     int x0 = x1, y0 = y1, xe = x2, ye = y2;
@@ -421,17 +402,19 @@ int prim_aaline(SDL_Surface* surface, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2
         std::swap(y0, ye);
     }
     const int dx = xe - x0, dy = ye - y0;
-    if (dx == 0)
-        return draw_vline(surface, x1, y1, y2, ink);
-    if (dy == 0)
-        return draw_hline(surface, x1, x2, y1, ink);
+    if (dx == 0) {
+        vline(t, x1, y1, y2, ink);
+        return 0;
+    }
+    if (dy == 0) {
+        hline(t, x1, x2, y1, ink);
+        return 0;
+    }
     // Only this diagonal goes to the plain line; the other one is anti-aliased.
-    if (dx == dy)
-        return draw_clipped_line(surface, x1, y1, x2, y2, ink);
-    Lock lock(surface);
-    if (lock.failed)
-        return -1;
-    const Target t = target_of(surface);
+    if (dx == dy) {
+        clipped_line(t, x1, y1, x2, y2, ink);
+        return 0;
+    }
     const int xdir = dx >= 0 ? 1 : -1;
     const int adx = std::abs(dx);
     put(t, x1, y1, ink, ink.a);
@@ -471,19 +454,21 @@ int prim_circle(SDL_Surface* surface, Sint16 x, Sint16 y, Sint16 r, Uint32 rgba)
 {
     if (!drawable(surface))
         return -1;
-    const Ink ink = ink_of(rgba);
-    if (target_of(surface).empty)
-        return 0;
-    if (r < 0)
-        return -1;
-    if (r == 0)
-        return draw_pixel(surface, x, y, ink);
-    if (!circle_box_visible(target_of(surface), x, y, r))
-        return 0;
     Lock lock(surface);
     if (lock.failed)
         return -1;
     const Target t = target_of(surface);
+    const Ink ink = ink_of(rgba);
+    if (t.empty)
+        return 0;
+    if (r < 0)
+        return -1;
+    if (r == 0) {
+        put(t, x, y, ink, ink.a);
+        return 0;
+    }
+    if (!circle_box_visible(t, x, y, r))
+        return 0;
     // 16-bit on purpose: huge radii degenerate the way the library's do.
     Sint16 cx = 0, cy = r, f = w16(1 - r), de = 3, dse = w16(5 - 2 * r);
     do {
@@ -523,37 +508,40 @@ int prim_filled_circle(SDL_Surface* surface, Sint16 x, Sint16 y, Sint16 r, Uint3
 {
     if (!drawable(surface))
         return -1;
-    const Ink ink = ink_of(rgba);
+    Lock lock(surface);
+    if (lock.failed)
+        return -1;
     const Target t = target_of(surface);
+    const Ink ink = ink_of(rgba);
     if (t.empty)
         return 0;
     if (r < 0)
         return -1;
-    if (r == 0)
-        return draw_pixel(surface, x, y, ink);
+    if (r == 0) {
+        put(t, x, y, ink, ink.a);
+        return 0;
+    }
     if (!circle_box_visible(t, x, y, r))
         return 0;
     Sint16 cx = 0, cy = r, f = w16(1 - r), de = 3, dse = w16(5 - 2 * r);
     Sint16 ocx = -1, ocy = -1;
-    int result = 0;
-    // Every span is a full call of its own, lock and all, as in the library.
     do {
         if (cy != ocy) {
             if (cy > 0) {
-                result |= draw_hline(surface, w16(x - cx), w16(x + cx), w16(y + cy), ink);
-                result |= draw_hline(surface, w16(x - cx), w16(x + cx), w16(y - cy), ink);
+                hline(t, w16(x - cx), w16(x + cx), w16(y + cy), ink);
+                hline(t, w16(x - cx), w16(x + cx), w16(y - cy), ink);
             } else {
-                result |= draw_hline(surface, w16(x - cx), w16(x + cx), y, ink);
+                hline(t, w16(x - cx), w16(x + cx), y, ink);
             }
             ocy = cy;
         }
         if (cx != ocx) {
             if (cx != cy) {
                 if (cx > 0) {
-                    result |= draw_hline(surface, w16(x - cy), w16(x + cy), w16(y - cx), ink);
-                    result |= draw_hline(surface, w16(x - cy), w16(x + cy), w16(y + cx), ink);
+                    hline(t, w16(x - cy), w16(x + cy), w16(y - cx), ink);
+                    hline(t, w16(x - cy), w16(x + cy), w16(y + cx), ink);
                 } else {
-                    result |= draw_hline(surface, w16(x - cy), w16(x + cy), y, ink);
+                    hline(t, w16(x - cy), w16(x + cy), y, ink);
                 }
             }
             ocx = cx;
@@ -570,21 +558,27 @@ int prim_filled_circle(SDL_Surface* surface, Sint16 x, Sint16 y, Sint16 r, Uint3
         }
         cx = w16(cx + 1);
     } while (cx <= cy);
-    return result;
+    return 0;
 }
 
 int prim_aacircle(SDL_Surface* surface, Sint16 x, Sint16 y, Sint16 r, Uint32 rgba)
 {
     if (!drawable(surface))
         return -1;
+    Lock lock(surface);
+    if (lock.failed)
+        return -1;
+    const Target tg = target_of(surface);
     const Ink ink = ink_of(rgba);
-    if (target_of(surface).empty)
+    if (tg.empty)
         return 0;
     if (r < 0)
         return -1;
-    if (r == 0)
-        return draw_vline(surface, x, y, y, ink);
-    if (!circle_box_visible(target_of(surface), x, y, r))
+    if (r == 0) {
+        vline(tg, x, y, y, ink);
+        return 0;
+    }
+    if (!circle_box_visible(tg, x, y, r))
         return 0;
     // d, s, t wrap at 32 bits for radii above about 1000: kept unsigned, and
     // compared in the form the library's compiled code compares them.
@@ -598,10 +592,6 @@ int prim_aacircle(SDL_Surface* surface, Sint16 x, Sint16 y, Sint16 r, Uint32 rgb
     Uint32 t = 0, s = 0u - 2u * ua2 * static_cast<Uint32>(r), d = 0;
     Sint16 xp = x, yp = w16(y - r), xs, ys;
 
-    Lock lock(surface);
-    if (lock.failed)
-        return -1;
-    const Target tg = target_of(surface);
     put(tg, xp, yp, ink, ink.a);
     put(tg, w16(xc2 - xp), yp, ink, ink.a);
     put(tg, xp, w16(yc2 - yp), ink, ink.a);

@@ -6,8 +6,9 @@
 //
 // Colours are 0xRRGGBBAA. Coordinates and radii are 16-bit, as in SDL_gfx, and
 // wrap the same way. Everything is clipped to the surface's clip rectangle, and
-// surfaces that need locking are locked around the drawing. Each returns 0, or -1
-// for a negative radius or a lock that fails. Other pixel formats are not drawn.
+// surfaces that need locking are locked around each call (cheap when the caller
+// holds a lock already). Each returns 0, or -1 for a negative radius, a lock that
+// fails or a surface of another pixel layout, which is left untouched.
 
 #include <SDL/SDL.h>
 

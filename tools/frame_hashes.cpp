@@ -10,15 +10,14 @@
 #include "game.h"
 #include "replay.h"
 
-// FNV-1a over the rows of the surface, top byte of each pixel included.
+// FNV-1a over the 32-bit pixels of the rows, top byte included.
 static uint64_t picture_hash(const SDL_Surface* surface)
 {
     uint64_t hash = 14695981039346656037ull;
-    const int row_bytes = surface->w * surface->format->BytesPerPixel;
     for (int y = 0; y < surface->h; ++y) {
-        const unsigned char* row = static_cast<const unsigned char*>(surface->pixels) + y * surface->pitch;
-        for (int i = 0; i < row_bytes; ++i)
-            hash = (hash ^ row[i]) * 1099511628211ull;
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            hash = (hash ^ row[x]) * 1099511628211ull;
     }
     return hash;
 }

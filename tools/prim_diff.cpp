@@ -136,12 +136,19 @@ void random_circle(std::mt19937& rng, PrimCall& c)
     case 3:
         c.x2 = s16(between(rng, 3001, 32767));
         break;
-    case 4: { // the box wraps: x + r passes 32767 while x - r is on screen
-        c.x1 = s16(between(rng, 0, 479));
-        c.y1 = s16(between(rng, 0, 271));
-        c.x2 = s16(between(rng, 32768 - std::max<int>(c.x1, 1), 32767));
-        if (chance(rng, 50))
-            std::swap(c.x1, c.y1);
+    case 4: { // the box wraps: x + r passes 32767 while x - r is on screen, or
+              // x - r passes -32768 while x + r is
+        const int r = between(rng, 16000, 32767 - 480);
+        const int near = between(rng, -20, 499);
+        const int centre = chance(rng, 50) ? near + r : near - r;
+        c.x2 = s16(r);
+        if (chance(rng, 50)) {
+            c.x1 = s16(centre);
+            c.y1 = s16(between(rng, 0, 271));
+        } else {
+            c.x1 = s16(between(rng, 0, 479));
+            c.y1 = s16(centre);
+        }
         break;
     }
     default:
@@ -202,6 +209,11 @@ void prim_diff_draw(SDL_Surface* s, const PrimCall& c, bool library)
         library ? filledCircleColor(s, x1, y1, x2, c.rgba) : prim_filled_circle(s, x1, y1, x2, c.rgba);
         break;
     case PRIM_STRING:
+        // One character goes through the single-glyph call, code 0 included.
+        if (c.text.size() == 1) {
+            library ? characterColor(s, x1, y1, c.text[0], c.rgba) : prim_character(s, x1, y1, c.text[0], c.rgba);
+            break;
+        }
         library ? stringColor(s, x1, y1, c.text.c_str(), c.rgba) : prim_string(s, x1, y1, c.text.c_str(), c.rgba);
         break;
     case PRIM_KINDS:

@@ -22,7 +22,8 @@ enum PrimKind {
 
 extern const char* const PRIM_KIND_NAMES[PRIM_KINDS];
 
-// One call: for circles x2 is the radius; clip is applied with SDL_SetClipRect.
+// One call: for circles x2 is the radius; a text of one character (code 0 too)
+// is drawn as a single glyph; clip is applied with SDL_SetClipRect.
 struct PrimCall {
     PrimKind kind = PRIM_PIXEL;
     Sint16 x1 = 0, y1 = 0, x2 = 0, y2 = 0;
