@@ -36,17 +36,34 @@ inline void put_block_row(uint8_t* out, uint32_t pixel)
         put_one(out + 4 * k, pixel);
 }
 
-// One row enlarged sideways. Four pixels a round: otherwise the loop's own
-// counting costs as much as the stores.
+// Four pixels in one 128-bit vector: GCC's and Clang's vector extension, which
+// falls back to plain registers on targets without vectors.
+typedef uint32_t Pixels4 __attribute__((vector_size(16)));
+
+inline void put_vector(uint8_t* out, const Pixels4& pixels)
+{
+    std::memcpy(out, &pixels, sizeof pixels);
+}
+
+// One row enlarged sideways, four pixels a round: a vector load, two or three
+// shuffles and as many vector stores, where pixel by pixel the loop's own
+// counting would cost as much as the stores.
 template <int SCALE>
 void enlarge_row(const uint32_t* in, int width, uint8_t* out)
 {
+    static_assert(SCALE == 2 || SCALE == 3, "the other scales take enlarge_row_any");
     int x = 0;
     for (; x + 4 <= width; x += 4, out += 16 * SCALE) {
-        put_block_row<SCALE>(out, in[x]);
-        put_block_row<SCALE>(out + 4 * SCALE, in[x + 1]);
-        put_block_row<SCALE>(out + 8 * SCALE, in[x + 2]);
-        put_block_row<SCALE>(out + 12 * SCALE, in[x + 3]);
+        Pixels4 p;
+        std::memcpy(&p, in + x, sizeof p);
+        if constexpr (SCALE == 2) {
+            put_vector(out, __builtin_shufflevector(p, p, 0, 0, 1, 1));
+            put_vector(out + 16, __builtin_shufflevector(p, p, 2, 2, 3, 3));
+        } else {
+            put_vector(out, __builtin_shufflevector(p, p, 0, 0, 0, 1));
+            put_vector(out + 16, __builtin_shufflevector(p, p, 1, 1, 2, 2));
+            put_vector(out + 32, __builtin_shufflevector(p, p, 2, 3, 3, 3));
+        }
     }
     for (; x < width; ++x, out += 4 * SCALE)
         put_block_row<SCALE>(out, in[x]);

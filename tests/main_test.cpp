@@ -5,6 +5,7 @@
 #include <array>
 #include <gtest/gtest.h>
 
+#include <SDL/SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -562,19 +563,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- a real window -----------------------------------------------------------
 
-// An Xvfb server of our own on the first free display from :90.
+// An Xvfb server of our own, with one screen of the given size.
 class VirtualDisplay {
 public:
     // Xvfb picks a free display number itself and writes it to the file behind
     // -displayfd, so parallel runs never race for one. -noreset: each xdotool
     // that leaves as the last client would otherwise reset the server, and a
     // game connecting meanwhile (late, under an emulator) is turned away.
-    VirtualDisplay(const std::string& xvfb, const fs::path& dir)
+    VirtualDisplay(const std::string& xvfb, const fs::path& dir, const std::string& screen)
     {
         const fs::path out = dir / "xvfb.out";
         server_ = std::make_unique<Child>(
-            std::vector<std::string>{xvfb, "-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0",
-                                     "640x480x24"},
+            std::vector<std::string>{xvfb, "-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0", screen},
             dir, EnvEdits{}, out, dir / "xvfb.err");
         const auto deadline = std::chrono::steady_clock::now() + 15s;
         while (server_->running() && std::chrono::steady_clock::now() < deadline) {
@@ -649,7 +649,7 @@ protected:
         const std::string xvfb = find_program("Xvfb");
         if (xvfb.empty() || xdotool_.empty())
             GTEST_SKIP() << "Xvfb and xdotool are needed to run the game in a real window";
-        display_ = std::make_unique<VirtualDisplay>(xvfb, root_);
+        display_ = std::make_unique<VirtualDisplay>(xvfb, root_, screen_);
         ASSERT_FALSE(display_->name().empty()) << "no Xvfb server came up";
     }
 
@@ -677,9 +677,11 @@ protected:
     }
 
     // Starts the game and waits for its window; 0 when none shows up.
-    unsigned long start_game()
+    unsigned long start_game(const EnvEdits& extra = {})
     {
-        game_ = spawn(game_argv(), x11());
+        EnvEdits edits = x11();
+        edits.insert(edits.end(), extra.begin(), extra.end());
+        game_ = spawn(game_argv(), edits);
         const auto deadline = std::chrono::steady_clock::now() + 15s;
         while (game_->running() && std::chrono::steady_clock::now() < deadline) {
             if (auto ids = xdotool({"search", "--name", "Vostrel v 0.6.0"})) {
@@ -693,6 +695,7 @@ protected:
     }
 
     std::string xdotool_;
+    std::string screen_ = "640x480x24";
     std::unique_ptr<VirtualDisplay> display_;
     std::unique_ptr<Child> game_;
 };
@@ -789,6 +792,312 @@ TEST_F(WindowTest, PlayedAsAPersonStartsFliesSavesAScreenshotAndQuits)
     }
     ASSERT_EQ(shots.size(), 1u) << "one screenshot in the working directory";
     EXPECT_EQ(check_screenshot(shots[0]), "") << shots[0];
+
+    ASSERT_TRUE(xdotool({"key", "--window", id, "Return"}).has_value());
+    expect_clean_exit(game_->finish(kRunLimit));
+}
+
+}  // namespace
+
+namespace {
+
+// --- the window's scale and fullscreen ---------------------------------------
+
+// A picture read back from a file, 0xRRGGBB per pixel; empty when unreadable.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// A binary PPM as ImageMagick writes it.
+Image read_ppm(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, maxval = 0;
+    in >> magic >> width >> height >> maxval;
+    in.get();
+    if (!in || magic != "P6" || maxval != 255 || width <= 0 || height <= 0)
+        return {};
+    std::string bytes(static_cast<size_t>(width) * height * 3, '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+        return {};
+    Image image{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height)};
+    for (size_t i = 0; i < image.pixels.size(); ++i)
+        image.pixels[i] = static_cast<uint32_t>(static_cast<uint8_t>(bytes[3 * i])) << 16 |
+                          static_cast<uint32_t>(static_cast<uint8_t>(bytes[3 * i + 1])) << 8 |
+                          static_cast<uint8_t>(bytes[3 * i + 2]);
+    return image;
+}
+
+// A BMP of 24 or 32 bits per pixel, bottom-up or top-down, as SDL saves one.
+Image read_bmp(const fs::path& path)
+{
+    const std::string bytes = read_file(path);
+    if (bytes.size() < 54 || bytes.compare(0, 2, "BM") != 0)
+        return {};
+    auto byte = [&](size_t at) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])); };
+    auto le32 = [&](size_t at) {
+        return static_cast<int32_t>(byte(at) | byte(at + 1) << 8 | byte(at + 2) << 16 | byte(at + 3) << 24);
+    };
+    const int32_t offset = le32(10);
+    const int32_t width = le32(18);
+    const int32_t height = le32(22);
+    const int bytes_per_pixel = static_cast<int>(byte(28) | byte(29) << 8) / 8;
+    const int rows = std::abs(height);
+    const size_t stride = (static_cast<size_t>(width) * bytes_per_pixel + 3) & ~size_t(3);
+    if (width <= 0 || rows == 0 || (bytes_per_pixel != 3 && bytes_per_pixel != 4) || offset <= 0 ||
+        offset + stride * rows > bytes.size())
+        return {};
+    Image image{width, rows, std::vector<uint32_t>(static_cast<size_t>(width) * rows)};
+    for (int y = 0; y < rows; ++y) {
+        const size_t row = offset + (height > 0 ? rows - 1 - y : y) * stride;
+        for (int x = 0; x < width; ++x) {
+            const size_t at = row + static_cast<size_t>(x) * bytes_per_pixel;
+            image.pixels[static_cast<size_t>(y) * width + x] = byte(at + 2) << 16 | byte(at + 1) << 8 | byte(at);
+        }
+    }
+    return image;
+}
+
+// Pixels of the capture that differ from the screenshot enlarged by scale at
+// (left, top), black all around it.
+long differences(const Image& capture, const Image& shot, int left, int top, int scale)
+{
+    long wrong = 0;
+    for (int y = 0; y < capture.height; ++y) {
+        for (int x = 0; x < capture.width; ++x) {
+            const bool inside =
+                x >= left && x < left + shot.width * scale && y >= top && y < top + shot.height * scale;
+            const uint32_t expected = inside ? shot.at((x - left) / scale, (y - top) / scale) : 0;
+            wrong += capture.at(x, y) != expected;
+        }
+    }
+    return wrong;
+}
+
+// sdl12-compat reports 1.2.50 or later; classic SDL 1.2 stopped at 1.2.15.
+bool compat_library()
+{
+    const SDL_version* version = SDL_Linked_Version();
+    return version->major == 1 && version->minor == 2 && version->patch >= 50;
+}
+
+// A capture of the screen or a window, a screenshot, and how far they differ.
+struct Seen {
+    Image capture;
+    Image shot;
+    long differences = -1;
+};
+
+struct ScaleCase {
+    const char* name;
+    const char* screen;
+    int width;  // of the window
+    int height;
+    int scale;
+    EnvEdits env;
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
+
+class ScaledWindowTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        import_ = find_program("import");
+        if (import_.empty())
+            GTEST_SKIP() << "ImageMagick's import is needed to see the screen";
+    }
+
+    // The window's or the whole screen's ("root") pixels, as the X server has them.
+    Image capture(const std::string& window)
+    {
+        const fs::path file = root_ / "capture.ppm";
+        const Outcome o = run({import_, "-silent", "-window", window, "-depth", "8", "ppm:" + file.string()}, x11(), 30s);
+        if (!o.finished || !o.exited || o.status != 0)
+            return {};
+        return read_ppm(file);
+    }
+
+    // WIDTH and HEIGHT of the window, 0 x 0 when xdotool fails.
+    std::pair<int, int> size_of(const std::string& id)
+    {
+        const std::string shell = xdotool({"getwindowgeometry", "--shell", id}).value_or("");
+        auto value = [&](const std::string& key) {
+            const size_t at = shell.find("\n" + key + "=");
+            return at == std::string::npos ? 0 : std::atoi(shell.c_str() + at + key.size() + 2);
+        };
+        return {value("WIDTH"), value("HEIGHT")};
+    }
+
+    bool wait_for_size(const std::string& id, int width, int height)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (size_of(id) == std::make_pair(width, height))
+                return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
+    static bool stopped(pid_t pid)
+    {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t paren = line.rfind(')');
+        return paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] == 'T';
+    }
+
+    // Whether the main thread is in the frame-rate delay, which sleeps with
+    // nanosleep (x86-64 system calls 35 and 230): between two frames, with
+    // the last one wholly on the screen.
+    static bool between_frames(pid_t pid)
+    {
+        std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+        long number = -1;
+        syscall >> number;
+        return number == 35 || number == 230;
+    }
+
+    // Stops the game between two frames: a stop in the middle of one is
+    // undone and tried again a moment later.
+    bool stop_between_frames()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            kill(game_->pid(), SIGSTOP);
+            while (!stopped(game_->pid()) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(1ms);
+            if (between_frames(game_->pid()))
+                return true;
+            kill(game_->pid(), SIGCONT);
+            std::this_thread::sleep_for(3ms);
+        }
+        return false;
+    }
+
+    // The next screenshot to appear in the working directory, read and removed.
+    Image take_screenshot()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            for (const auto& entry : fs::directory_iterator(work_)) {
+                if (entry.path().extension() != ".bmp")
+                    continue;
+                Image shot = read_bmp(entry.path());
+                if (shot.width == 0)
+                    continue;  // still being written
+                fs::remove(entry.path());
+                return shot;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return {};
+    }
+
+    // A capture of the window or the screen next to a screenshot of the same
+    // frame. The game is stopped between two frames while the `s` key is
+    // queued and the capture taken, so its next frame saves the picture that
+    // the capture shows.
+    Seen capture_with_screenshot(const std::string& id, const std::string& target, int left, int top, int scale)
+    {
+        Seen seen;
+        for (int attempt = 0; attempt < 3 && seen.differences != 0; ++attempt) {
+            if (!stop_between_frames())
+                break;
+            const bool sent = xdotool({"key", "--window", id, "s"}).has_value();
+            seen.capture = capture(target);
+            kill(game_->pid(), SIGCONT);
+            if (!sent)
+                break;
+            seen.shot = take_screenshot();
+            if (seen.capture.width == 0 || seen.shot.width != 480 || seen.shot.height != 272)
+                break;
+            seen.differences = differences(seen.capture, seen.shot, left, top, scale);
+        }
+        return seen;
+    }
+
+    std::string import_;
+};
+
+void expect_picture(const char* what, const Seen& seen, int width, int height)
+{
+    EXPECT_EQ(seen.shot.width, 480) << what << ": the screenshot stays the game's picture";
+    EXPECT_EQ(seen.shot.height, 272) << what;
+    EXPECT_EQ(seen.capture.width, width) << what;
+    EXPECT_EQ(seen.capture.height, height) << what;
+    EXPECT_EQ(seen.differences, 0) << what << ": pixels unlike the screenshot's blocks";
+}
+
+class WindowScale : public ScaledWindowTest, public ::testing::WithParamInterface<ScaleCase> {
+protected:
+    WindowScale() { screen_ = GetParam().screen; }
+};
+
+TEST_P(WindowScale, OpensAtTheLargestWholeScaleWithExactBlocks)
+{
+    const ScaleCase& c = GetParam();
+    const unsigned long window = start_game(c.env);
+    if (window == 0)
+        FAIL() << "no window captioned \"Vostrel v 0.6.0\": " << describe(game_->finish(0ms));
+    const std::string id = std::to_string(window);
+    ASSERT_TRUE(wait_for_size(id, c.width, c.height))
+        << "window of " << size_of(id).first << " x " << size_of(id).second;
+
+    expect_picture("the window", capture_with_screenshot(id, id, 0, 0, c.scale), c.width, c.height);
+
+    ASSERT_TRUE(xdotool({"key", "--window", id, "Return"}).has_value());
+    expect_clean_exit(game_->finish(kRunLimit));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowScale,
+                         ::testing::Values(ScaleCase{"FullHd", "1920x1080x24", 1440, 816, 3, {}},
+                                           ScaleCase{"Svga", "800x600x24", 480, 272, 1, {}},
+                                           // sdl12-compat's own enlargement, smoothed, is
+                                           // never stacked on the game's.
+                                           ScaleCase{"FullHdCompatScalingAsked", "1920x1080x24", 1440, 816, 3,
+                                                     {{"SDL12COMPAT_WINDOW_SCALING", "2"}}}),
+                         [](const ::testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
+
+class Fullscreen : public ScaledWindowTest {
+protected:
+    Fullscreen() { screen_ = "1920x1080x24"; }
+};
+
+TEST_F(Fullscreen, F11FillsTheScreenAndF11AgainRestoresTheWindow)
+{
+    const unsigned long window = start_game();
+    if (window == 0)
+        FAIL() << "no window captioned \"Vostrel v 0.6.0\": " << describe(game_->finish(0ms));
+    const std::string id = std::to_string(window);
+    ASSERT_TRUE(wait_for_size(id, 1440, 816));
+
+    ASSERT_TRUE(xdotool({"key", "--window", id, "F11"}).has_value());
+    ASSERT_TRUE(wait_for_size(id, 1920, 1080))
+        << "window of " << size_of(id).first << " x " << size_of(id).second;
+    // sdl12-compat (SDL 2) asks the window manager to place a fullscreen
+    // window, and Xvfb runs none: the window takes the screen's size where it
+    // stood. The test moves it as a manager would; classic SDL places it itself.
+    if (compat_library()) {
+        ASSERT_TRUE(xdotool({"windowmove", "--sync", id, "0", "0"}).has_value());
+    }
+    // The largest whole scale that fits 1920 x 1080 is 3: 1440 x 816, centred.
+    expect_picture("fullscreen", capture_with_screenshot(id, "root", 240, 132, 3), 1920, 1080);
+
+    ASSERT_TRUE(xdotool({"key", "--window", id, "F11"}).has_value());
+    ASSERT_TRUE(wait_for_size(id, 1440, 816))
+        << "window of " << size_of(id).first << " x " << size_of(id).second;
+    expect_picture("back in the window", capture_with_screenshot(id, id, 0, 0, 3), 1440, 816);
 
     ASSERT_TRUE(xdotool({"key", "--window", id, "Return"}).has_value());
     expect_clean_exit(game_->finish(kRunLimit));
