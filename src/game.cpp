@@ -15,7 +15,7 @@
 
 SDL_Surface* DISPLAY = nullptr;
 Presentation PRESENT;
-InputPads PADS;
+InputGamepads GAMEPADS;
 bool RUNNING = true;
 Level LEVEL;
 Lander LANDER;
@@ -200,8 +200,8 @@ void game_initialize_with_seed(unsigned seed)
         throw std::runtime_error(message.str());
     }
 
-    // No pad, or one that fails to open, is not an error.
-    input_open_pads(PADS);
+    // No gamepad, or one that fails to open, is not an error.
+    input_open_gamepads(GAMEPADS);
 
     ENGINE_SOUND = load_sound(ENGINE_SOUND_FILE);
     EXPLODE_SOUND = load_sound(EXPLODE_SOUND_FILE);
@@ -229,7 +229,7 @@ void game_cleanup()
         Mix_FreeChunk(EXPLODE_SOUND);
         EXPLODE_SOUND = nullptr;
     }
-    input_close_pads(PADS);
+    input_close_gamepads(GAMEPADS);
     Mix_CloseAudio();
     present_close(PRESENT);
     SDL_Quit();
@@ -360,7 +360,7 @@ void game_handle_event(const SDL_Event& event)
 
 void game_handle_input()
 {
-    const InputActions held = input_read_actions(SDL_GetKeyState(nullptr), PADS);
+    const InputActions held = input_read_actions(SDL_GetKeyState(nullptr), GAMEPADS);
     const int mode = GAME_MODE;
 
     if (held.quit)

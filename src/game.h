@@ -32,7 +32,7 @@ constexpr int GAME_SOUND_CHANNEL = 1;
 constexpr int GAME_SOUND_FADE_MS = 666;
 
 extern Presentation PRESENT;
-extern InputPads PADS;
+extern InputGamepads GAMEPADS;
 extern bool RUNNING;
 extern Level LEVEL;
 extern Lander LANDER;
@@ -51,7 +51,7 @@ extern float LAST_ZOOM_OUT_Y;
 // Fills GAME with the defaults of every setting.
 void game_set_defaults();
 
-// Start-up: SDL, video mode, mixer, every pad, sounds, frame pacing, settings,
+// Start-up: SDL, video mode, mixer, every gamepad, sounds, frame pacing, settings,
 // first lander, level and pads. Throws std::runtime_error naming the failing
 // call; releases nothing itself.
 void game_initialize();
@@ -71,14 +71,14 @@ void game_main_loop();
 // mode update, debug lines, texts, level, lander, presentation.
 void game_frame();
 
-// Screenshot on `s` or the pad's screenshot button; fullscreen on and off on
-// F11; P pauses or resumes play and wait; losing the input focus pauses play;
-// quit on Return or window close. Everything else is ignored. Throws when F11
-// leaves no video mode.
+// Screenshot on `s` or a gamepad's screenshot button; fullscreen on and off
+// on F11; P pauses or resumes play and wait; losing the input focus pauses
+// play; quit on Return or window close. Everything else is ignored. Throws
+// when F11 leaves no video mode.
 void game_handle_event(const SDL_Event& event);
 
-// Held actions of the keyboard and every pad, once per frame: turning and
-// throttle in play, start from the title, the pad's quit combination in every
+// Held actions of the keyboard and every gamepad, once per frame: turning and
+// throttle in play, start from the title, a gamepad's quit combination in every
 // mode. Nothing else acts while paused.
 void game_handle_input();
 

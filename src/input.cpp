@@ -1,4 +1,4 @@
-// The keyboard and the pads read as held actions. Classic SDL 1.2 never notices
+// The keyboard and the gamepads read as held actions. Classic SDL 1.2 never notices
 // a pad that is unplugged: it stops reading and keeps the last state, so the pad
 // would hold its throttle open for ever. The kernel hangs the device up, so each
 // pad's descriptor is watched for that.
@@ -64,14 +64,14 @@ void merge(InputActions& into, const InputActions& from)
 
 }  // namespace
 
-void input_open_pads(InputPads& pads)
+void input_open_gamepads(InputGamepads& pads)
 {
-    pads = InputPads();
+    pads = InputGamepads();
     int reported = SDL_NumJoysticks();
     if (reported <= 0)
         return;
-    if (reported > INPUT_MAX_PADS)
-        reported = INPUT_MAX_PADS;
+    if (reported > INPUT_MAX_GAMEPADS)
+        reported = INPUT_MAX_GAMEPADS;
 
     SDL_JoystickEventState(SDL_ENABLE);
     SDL_EventState(SDL_JOYAXISMOTION, SDL_IGNORE);
@@ -84,19 +84,19 @@ void input_open_pads(InputPads& pads)
         SDL_Joystick* joystick = SDL_JoystickOpen(index);
         if (joystick == nullptr)
             continue;
-        InputPad& pad = pads.pad[pads.count++];
+        InputGamepad& pad = pads.pad[pads.count++];
         pad.joystick = joystick;
         pad.device = new_device(before);
     }
 }
 
-void input_close_pads(InputPads& pads)
+void input_close_gamepads(InputGamepads& pads)
 {
     for (int i = 0; i < pads.count; ++i) {
         if (pads.pad[i].joystick != nullptr)
             SDL_JoystickClose(pads.pad[i].joystick);
     }
-    pads = InputPads();
+    pads = InputGamepads();
 }
 
 InputActions input_keyboard_actions(const Uint8* key_table)
@@ -109,12 +109,12 @@ InputActions input_keyboard_actions(const Uint8* key_table)
     return held;
 }
 
-InputActions input_pad_actions(SDL_Joystick* joystick)
+InputActions input_gamepad_actions(SDL_Joystick* joystick)
 {
     InputActions held;
-    // Wider than Sint16, so that the extremes compare without overflow.
     const int axes = SDL_JoystickNumAxes(joystick);
     if (axes > 0) {
+        // Wider than Sint16, so that the extremes compare without overflow.
         const int x = SDL_JoystickGetAxis(joystick, 0);
         held.turn_left = x < -INPUT_AXIS_DEAD_ZONE;
         held.turn_right = x > INPUT_AXIS_DEAD_ZONE;
@@ -136,14 +136,14 @@ InputActions input_pad_actions(SDL_Joystick* joystick)
     return held;
 }
 
-InputActions input_read_pads(InputPads& pads)
+InputActions input_read_gamepads(InputGamepads& pads)
 {
     InputActions held;
     if (pads.count == 0)
         return held;
     SDL_JoystickUpdate();
     for (int i = 0; i < pads.count; ++i) {
-        InputPad& pad = pads.pad[i];
+        InputGamepad& pad = pads.pad[i];
         if (pad.joystick == nullptr)
             continue;
         if (hung_up(pad.device)) {
@@ -152,15 +152,15 @@ InputActions input_read_pads(InputPads& pads)
             pad.device = -1;
             continue;
         }
-        merge(held, input_pad_actions(pad.joystick));
+        merge(held, input_gamepad_actions(pad.joystick));
     }
     return held;
 }
 
-InputActions input_read_actions(const Uint8* key_table, InputPads& pads)
+InputActions input_read_actions(const Uint8* key_table, InputGamepads& pads)
 {
     InputActions held = input_keyboard_actions(key_table);
-    merge(held, input_read_pads(pads));
+    merge(held, input_read_gamepads(pads));
     return held;
 }
 

@@ -25,15 +25,15 @@ constexpr int INPUT_BUTTON_QUIT_B = 5;
 constexpr int INPUT_AXIS_DEAD_ZONE = 8192;
 
 // SDL 1.2 reports at most 32 joysticks on Linux.
-constexpr int INPUT_MAX_PADS = 32;
+constexpr int INPUT_MAX_GAMEPADS = 32;
 
-struct InputPad {
+struct InputGamepad {
     SDL_Joystick* joystick = nullptr;  // null once closed
     int device = -1;  // the descriptor SDL reads the pad from, -1 when not known
 };
 
-struct InputPads {
-    InputPad pad[INPUT_MAX_PADS];
+struct InputGamepads {
+    InputGamepad pad[INPUT_MAX_GAMEPADS];
     int count = 0;
 };
 
@@ -41,10 +41,10 @@ struct InputPads {
 // left out. Only button presses are queued as events: the held state is read
 // each frame, and motion events of a noisy stick would crowd key presses out of
 // the queue.
-void input_open_pads(InputPads& pads);
+void input_open_gamepads(InputGamepads& pads);
 
 // Closes every pad still open; safe when called twice.
-void input_close_pads(InputPads& pads);
+void input_close_gamepads(InputGamepads& pads);
 
 // The actions that the held-key table holds: arrows turn, Up or Left Ctrl open
 // the throttle, Left Ctrl starts.
@@ -53,15 +53,15 @@ InputActions input_keyboard_actions(const Uint8* key_table);
 // The actions one pad holds now: the first hat or axis 0 turns; hat up, axis 1
 // up or the throttle button opens the throttle; the throttle button starts; the
 // two quit buttons held together quit. Axes and hats the pad lacks are not read.
-InputActions input_pad_actions(SDL_Joystick* joystick);
+InputActions input_gamepad_actions(SDL_Joystick* joystick);
 
 // The actions that every open pad holds, read fresh. A pad that the system has
 // hung up (unplugged) is closed and left out from then on: SDL 1.2 keeps
 // reporting its last state.
-InputActions input_read_pads(InputPads& pads);
+InputActions input_read_gamepads(InputGamepads& pads);
 
 // The keyboard's and every pad's actions together.
-InputActions input_read_actions(const Uint8* key_table, InputPads& pads);
+InputActions input_read_actions(const Uint8* key_table, InputGamepads& pads);
 
 // True for the press of a pad's screenshot button.
 bool input_is_screenshot_press(const SDL_Event& event);

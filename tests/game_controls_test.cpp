@@ -380,7 +380,7 @@ TEST(GameControls, NoPadUnderTheDummyDriver)
 {
     EXPECT_NE(DISPLAY, nullptr);
     EXPECT_EQ(SDL_NumJoysticks(), 0);
-    EXPECT_EQ(PADS.count, 0);
+    EXPECT_EQ(GAMEPADS.count, 0);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ struct StartupState {
     float fuel = 0.0f;
     int score = -1;
     int last_landing_score = -1;
-    bool no_pads = false;
+    bool no_gamepads = false;
     bool running = false;
     int mode = -1;
     int collision = -1;
@@ -59,7 +59,7 @@ public:
         STARTUP.fuel = LANDER.fuel;
         STARTUP.score = LANDER.score;
         STARTUP.last_landing_score = LANDER.last_landing_score;
-        STARTUP.no_pads = PADS.count == 0;
+        STARTUP.no_gamepads = GAMEPADS.count == 0;
         STARTUP.running = RUNNING;
         STARTUP.mode = GAME_MODE;
         STARTUP.collision = COLLISION;
@@ -278,7 +278,7 @@ TEST(GameStartup, LeavesTheTitleWithAFreshLanderAndTheBuiltLevel)
     EXPECT_EQ(STARTUP.fuel, 1000.0f);
     EXPECT_EQ(STARTUP.score, 0);
     EXPECT_EQ(STARTUP.last_landing_score, 0);
-    EXPECT_TRUE(STARTUP.no_pads);
+    EXPECT_TRUE(STARTUP.no_gamepads);
     EXPECT_TRUE(STARTUP.running);
     EXPECT_EQ(STARTUP.mode, GAME_IDLE);
     EXPECT_EQ(STARTUP.collision, LEVEL_IN_FLIGHT);

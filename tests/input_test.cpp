@@ -41,12 +41,12 @@ public:
         pty_joystick_name_devices(named);
         started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) == 0;
         if (started)
-            input_open_pads(pads);
+            input_open_gamepads(pads);
     }
 
     ~PadSession()
     {
-        input_close_pads(pads);
+        input_close_gamepads(pads);
         SDL_Quit();
         for (PtyJoystick& pty : ptys)
             pty_joystick_close(pty);
@@ -58,13 +58,13 @@ public:
     InputActions send(size_t index, const std::vector<js_event>& records)
     {
         pty_joystick_send(ptys[index], records);
-        return input_read_pads(pads);
+        return input_read_gamepads(pads);
     }
 
     bool opened = true;
     bool started = false;
     std::vector<PtyJoystick> ptys;
-    InputPads pads;
+    InputGamepads pads;
 };
 
 PtyJoystickSpec driven_pad(const char* name, int axes = 4, bool hat = false)
@@ -111,7 +111,7 @@ TEST(InputKeyboard, HeldKeysGiveTheActions)
     }
 }
 
-TEST(InputPad, AxesTurnAndOpenTheThrottleBeyondTheDeadZone)
+TEST(InputGamepad, AxesTurnAndOpenTheThrottleBeyondTheDeadZone)
 {
     PadSession session({driven_pad("Vostrel test pad")});
     expect_pads(session, 1);
@@ -141,7 +141,7 @@ TEST(InputPad, AxesTurnAndOpenTheThrottleBeyondTheDeadZone)
     }
 }
 
-TEST(InputPad, TheHatTurnsAndUpOpensTheThrottle)
+TEST(InputGamepad, TheHatTurnsAndUpOpensTheThrottle)
 {
     PadSession session({driven_pad("Vostrel hat pad", 4, true)});
     expect_pads(session, 1);
@@ -170,7 +170,7 @@ TEST(InputPad, TheHatTurnsAndUpOpensTheThrottle)
     EXPECT_EQ(letters(session.send(0, {pty_joystick_axis(2, 32767)})), "LR");
 }
 
-TEST(InputPad, ButtonsThrottleStartAndQuitOnlyTogether)
+TEST(InputGamepad, ButtonsThrottleStartAndQuitOnlyTogether)
 {
     PadSession session({driven_pad("Vostrel test pad")});
     expect_pads(session, 1);
@@ -199,7 +199,7 @@ TEST(InputPad, ButtonsThrottleStartAndQuitOnlyTogether)
     }
 }
 
-TEST(InputPad, APadWithoutAxesOrHatsStillHasItsButtons)
+TEST(InputGamepad, APadWithoutAxesOrHatsStillHasItsButtons)
 {
     PadSession session({driven_pad("Vostrel buttons only", 0)});
     expect_pads(session, 1);
@@ -215,7 +215,7 @@ TEST(InputPad, APadWithoutAxesOrHatsStillHasItsButtons)
     EXPECT_EQ(letters(session.send(0, {pty_joystick_button(0, true)})), "TS");
 }
 
-TEST(InputPad, ABarePtyIsTwoAxesAndTwoButtonsToClassicSdlAndNoJoystickToSdl2)
+TEST(InputGamepad, ABarePtyIsTwoAxesAndTwoButtonsToClassicSdlAndNoJoystickToSdl2)
 {
     // No driver answers: classic SDL assumes the least, SDL2 sees no joystick.
     const PtyJoystickSpec bare;
@@ -238,7 +238,7 @@ TEST(InputPad, ABarePtyIsTwoAxesAndTwoButtonsToClassicSdlAndNoJoystickToSdl2)
               held("RTS"));
 }
 
-TEST(InputPad, TwoPadsHoldEachActionOnce)
+TEST(InputGamepad, TwoPadsHoldEachActionOnce)
 {
     PadSession session({driven_pad("Vostrel pad A"), driven_pad("Vostrel pad B")});
     expect_pads(session, 2);
@@ -257,7 +257,7 @@ TEST(InputPad, TwoPadsHoldEachActionOnce)
 
     // Pad A unplugged leaves B's actions alone.
     pty_joystick_unplug(session.ptys[0]);
-    EXPECT_EQ(letters(input_read_pads(session.pads)), "LTSQ");
+    EXPECT_EQ(letters(input_read_gamepads(session.pads)), "LTSQ");
     if (session.pads.count == 2) {
         EXPECT_EQ(session.pads.pad[0].joystick == nullptr, !pty_joystick_compat());
         EXPECT_NE(session.pads.pad[1].joystick, nullptr);
@@ -269,7 +269,7 @@ TEST(InputPad, TwoPadsHoldEachActionOnce)
 // /dev/input, which a pty never passes through. There an unplugged pty keeps
 // its last state, as SDL itself reports it; a real pad is let go by SDL2.
 
-TEST(InputPad, AnUnpluggedPadLetsGoOfWhatItHeld)
+TEST(InputGamepad, AnUnpluggedPadLetsGoOfWhatItHeld)
 {
     PadSession session({driven_pad("Vostrel test pad")});
     expect_pads(session, 1);
@@ -287,12 +287,12 @@ TEST(InputPad, AnUnpluggedPadLetsGoOfWhatItHeld)
         EXPECT_EQ(SDL_JoystickGetButton(session.pads.pad[0].joystick, 0), 1);
     }
     for (int frame = 0; frame < 3; ++frame)
-        EXPECT_EQ(letters(input_read_pads(session.pads)), watched ? "" : "LTSQ") << "frame " << frame;
+        EXPECT_EQ(letters(input_read_gamepads(session.pads)), watched ? "" : "LTSQ") << "frame " << frame;
     if (session.pads.count == 1) {
         EXPECT_EQ(session.pads.pad[0].joystick == nullptr, watched) << "closed at once";
     }
-    input_close_pads(session.pads);
-    input_close_pads(session.pads);
+    input_close_gamepads(session.pads);
+    input_close_gamepads(session.pads);
     EXPECT_EQ(session.pads.count, 0);
 }
 
@@ -306,7 +306,7 @@ std::vector<int> queued_events()
     return types;
 }
 
-TEST(InputPad, OnlyButtonPressesAreQueuedSoANoisyStickCrowdsNothingOut)
+TEST(InputGamepad, OnlyButtonPressesAreQueuedSoANoisyStickCrowdsNothingOut)
 {
     PadSession session({driven_pad("Vostrel test pad")});
     expect_pads(session, 1);

@@ -167,6 +167,9 @@ void pty_joystick_name_devices(const std::vector<PtyJoystick*>& pads)
         }
     }
     setenv("SDL_JOYSTICK_DEVICE", paths.c_str(), 1);
+    // SDL2 drops pad input while none of its windows has the focus, and the
+    // dummy video driver's window never gets it.
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
 }
 
 void pty_joystick_send(PtyJoystick& pad, const std::vector<js_event>& records)

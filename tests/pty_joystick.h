@@ -52,7 +52,8 @@ bool pty_joystick_seen(const PtyJoystickSpec& spec);
 bool pty_joystick_open(PtyJoystick& pad, const PtyJoystickSpec& spec);
 
 // Sets SDL_JOYSTICK_DEVICE to the pads' paths, and SDL_LINUX_JOYSTICK for a pad
-// with a hat (one at most), for the next SDL_Init.
+// with a hat (one at most), for the next SDL_Init; lets SDL2 read pads for a
+// window without the focus.
 void pty_joystick_name_devices(const std::vector<PtyJoystick*>& pads);
 
 // Writes the records at once and, where SDL reads them, waits until all of them

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include <vector>
+
 #include "game.h"
 #include "replay.h"
 
@@ -134,11 +136,96 @@ TEST_F(ReplayTest, GameReplayRunsOutOfFuelBackToTitleAndQuits)
     game_cleanup();
 }
 
+// The dump of every frame, each line without its frame number.
+std::vector<std::string> frame_states(const Replay& replay)
+{
+    char* buffer = nullptr;
+    size_t size = 0;
+    std::FILE* out = open_memstream(&buffer, &size);
+    replay_run(replay, out, 1);
+    std::fclose(out);
+    std::istringstream lines(std::string(buffer, size));
+    std::free(buffer);
+    std::vector<std::string> states;
+    std::string line;
+    while (std::getline(lines, line))
+        states.push_back(line.substr(line.find(' ')));
+    return states;
+}
+
+// The modes a replay passes through, frame by frame.
+std::vector<int> frame_modes(const Replay& replay)
+{
+    std::vector<int> modes;
+    replay_start(replay.seed);
+    for (const ReplayFrame& frame : replay.frames) {
+        replay_apply_frame(frame);
+        game_frame();
+        modes.push_back(GAME_MODE);
+    }
+    game_cleanup();
+    return modes;
+}
+
+TEST_P(CommittedReplay, APauseInTheMiddleChangesNothingOutsideIt)
+{
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(replay_read(std::string("tests/replays/") + GetParam() + ".replay", replay, error)) << error;
+    const std::vector<std::string> plain = frame_states(replay);
+    const std::vector<int> modes = frame_modes(replay);
+
+    // Pauses in play (by P, and by a lost focus) and in a wait, each for a while
+    // with every key held and P pressed again to go on.
+    std::vector<size_t> starts;
+    for (int wanted : {GAME_PLAY, GAME_WAIT}) {
+        size_t seen = 0;
+        for (size_t i = 0; i < modes.size() && starts.size() < (wanted == GAME_PLAY ? 2u : 3u); ++i) {
+            if (i > 0 && modes[i - 1] == wanted && modes[i] == wanted && ++seen % 25 == 0)
+                starts.push_back(i);
+        }
+    }
+    ASSERT_GE(starts.size(), 2u) << "the replay has too little play";
+
+    Replay paused;
+    paused.seed = replay.seed;
+    std::vector<bool> in_pause;
+    for (size_t i = 0; i < replay.frames.size(); ++i) {
+        ReplayFrame frame = replay.frames[i];
+        for (size_t s = 0; s < starts.size(); ++s) {
+            if (starts[s] != i)
+                continue;
+            const char* stop = s == 1 ? "F" : "P";
+            paused.frames.push_back({"LRUC", stop});
+            for (int k = 0; k < 7; ++k)
+                paused.frames.push_back({k % 2 ? "LU" : "RC", ""});
+            in_pause.insert(in_pause.end(), 8, true);
+            frame.presses = "P" + frame.presses;
+        }
+        paused.frames.push_back(frame);
+        in_pause.push_back(false);
+    }
+
+    const std::vector<std::string> with_pause = frame_states(paused);
+    ASSERT_EQ(with_pause.size(), in_pause.size());
+    std::vector<std::string> outside;
+    for (size_t i = 0; i < with_pause.size(); ++i) {
+        if (in_pause[i]) {
+            EXPECT_NE(with_pause[i].find(" mode 3 "), std::string::npos) << "frame " << i << " is paused";
+        } else {
+            outside.push_back(with_pause[i]);
+        }
+    }
+    ASSERT_EQ(outside.size(), plain.size());
+    for (size_t i = 0; i < plain.size(); ++i)
+        EXPECT_EQ(outside[i], plain[i]) << "frame " << i;
+}
+
 TEST(ReplayFile, RoundTripsThroughWriteAndRead)
 {
     Replay replay;
     replay.seed = 4242;
-    replay.frames = {{"", ""}, {"LU", ""}, {"C", "s"}, {"", "QX"}};
+    replay.frames = {{"", ""}, {"LU", ""}, {"C", "s"}, {"", "QX"}, {"R", "P"}, {"", "FP"}};
     char path[] = "/tmp/vostrel-replay-XXXXXX";
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);

@@ -167,7 +167,7 @@ ReplayFrame replay_capture_frame()
         if (keys[held.key])
             frame.held += held.letter;
     }
-    const InputActions pads = input_read_pads(PADS);
+    const InputActions pads = input_read_gamepads(GAMEPADS);
     if (pads.turn_left)
         add_letter(frame.held, 'L');
     if (pads.turn_right)

@@ -1,0 +1,395 @@
+// The game played with pads: real SDL joysticks made of ptys, driven through
+// game_frame(). A pad flight starts, turns, throttles and quits exactly as the
+// keys do, a pad's screenshot button saves on its press, an unplugged pad lets
+// go, noise and extremes on the axes do no harm, pads and keys hold an action
+// once, and the recorder writes a pad flight as keys that replay it.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game.h"
+#include "pty_joystick.h"
+#include "replay.h"
+
+namespace {
+
+PtyJoystickSpec pad_spec(const char* name, bool hat)
+{
+    PtyJoystickSpec spec;
+    spec.driver = true;
+    spec.name = name;
+    spec.axes = 4;
+    spec.buttons = 11;
+    spec.hat = hat;
+    return spec;
+}
+
+// The game started headless with pty pads, and shut down again.
+class PadGame {
+public:
+    PadGame(const std::vector<PtyJoystickSpec>& specs, unsigned seed)
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        ptys.resize(specs.size());
+        std::vector<PtyJoystick*> named;
+        for (size_t i = 0; i < specs.size(); ++i) {
+            opened = pty_joystick_open(ptys[i], specs[i]) && opened;
+            named.push_back(&ptys[i]);
+        }
+        pty_joystick_name_devices(named);
+        replay_start(seed);
+        keys = SDL_GetKeyState(nullptr);
+        release_keys();
+    }
+
+    ~PadGame()
+    {
+        game_cleanup();
+        release_keys();
+        for (PtyJoystick& pty : ptys)
+            pty_joystick_close(pty);
+        unsetenv("SDL_JOYSTICK_DEVICE");
+        unsetenv("SDL_LINUX_JOYSTICK");
+    }
+
+    void release_keys()
+    {
+        for (SDLKey key : {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_LCTRL})
+            keys[key] = 0;
+    }
+
+    bool opened = true;
+    std::vector<PtyJoystick> ptys;
+    Uint8* keys = nullptr;
+};
+
+// The state after a frame, as the replay dumps write it.
+std::string state_line()
+{
+    char* buffer = nullptr;
+    size_t size = 0;
+    std::FILE* out = open_memstream(&buffer, &size);
+    replay_dump_state(out, 0);
+    std::fclose(out);
+    std::string line(buffer, size);
+    std::free(buffer);
+    return line;
+}
+
+// What a player holds for some frames: letters of L, R, T(hrottle), S (the
+// throttle button or Left Ctrl: start and throttle), Q (quit: both quit
+// buttons, or Return).
+struct Step {
+    int frames;
+    const char* held;
+};
+
+const Step FLIGHT[] = {
+    {3, ""},  {2, "S"},  {2, ""},   {4, "L"},  {7, "T"}, {3, "RT"}, {2, ""},
+    {2, "LR"}, {5, "ST"}, {8, ""},  {3, "R"},  {1, "Q"},
+};
+
+bool holds(const char* held, char action)
+{
+    return std::string(held).find(action) != std::string::npos;
+}
+
+// The pad records that hold `held`, from the stick or from the hat.
+std::vector<js_event> pad_records(const char* held, bool hat)
+{
+    const int x = holds(held, 'L') && holds(held, 'R') ? 0 : holds(held, 'L') ? -32768 : holds(held, 'R') ? 32767 : 0;
+    const int y = holds(held, 'T') ? -32768 : 0;
+    std::vector<js_event> records = {
+        pty_joystick_axis(hat ? 2 : 0, x), pty_joystick_axis(hat ? 3 : 1, y),
+        pty_joystick_button(0, holds(held, 'S')), pty_joystick_button(4, holds(held, 'Q')),
+        pty_joystick_button(5, holds(held, 'Q'))};
+    return records;
+}
+
+// Flies FLIGHT with the keys, or with a pad's stick or hat, and returns the
+// state after every frame.
+std::vector<std::string> fly(const char* how)
+{
+    const bool keyboard = std::string(how) == "keys";
+    const bool hat = std::string(how) == "hat";
+    PadGame game({pad_spec("Vostrel pad", hat)}, 41);
+    EXPECT_TRUE(game.opened);
+    EXPECT_EQ(GAMEPADS.count, 1);
+    std::vector<std::string> states;
+    for (const Step& step : FLIGHT) {
+        for (int frame = 0; frame < step.frames && RUNNING; ++frame) {
+            if (keyboard) {
+                game.keys[SDLK_LEFT] = holds(step.held, 'L') ? 1 : 0;
+                game.keys[SDLK_RIGHT] = holds(step.held, 'R') ? 1 : 0;
+                game.keys[SDLK_UP] = holds(step.held, 'T') ? 1 : 0;
+                game.keys[SDLK_LCTRL] = holds(step.held, 'S') ? 1 : 0;
+                if (holds(step.held, 'Q') && frame == 0) {
+                    SDL_Event event = {};
+                    event.type = SDL_KEYDOWN;
+                    event.key.keysym.sym = SDLK_RETURN;
+                    SDL_PushEvent(&event);
+                }
+            } else {
+                pty_joystick_send(game.ptys[0], pad_records(step.held, hat));
+            }
+            game_frame();
+            states.push_back(state_line());
+        }
+    }
+    EXPECT_FALSE(RUNNING) << how << " quits";
+    return states;
+}
+
+TEST(GamePad, APadFlightStartsTurnsThrottlesAndQuitsAsTheKeysDo)
+{
+    const std::vector<std::string> keys = fly("keys");
+    ASSERT_FALSE(keys.empty());
+    for (const char* how : {"stick", "hat"}) {
+        SCOPED_TRACE(how);
+        const std::vector<std::string> pad = fly(how);
+        ASSERT_EQ(pad.size(), keys.size());
+        for (size_t frame = 0; frame < keys.size(); ++frame)
+            EXPECT_EQ(pad[frame], keys[frame]) << "frame " << frame;
+    }
+}
+
+TEST(GamePad, ThePadStartsTurnsTenDegreesAndRampsTheThrottle)
+{
+    PadGame game({pad_spec("Vostrel pad", false)}, 42);
+    pty_joystick_send(game.ptys[0], {pty_joystick_button(0, true)});
+    game_frame();
+    EXPECT_EQ(GAME_MODE, GAME_PLAY) << "the throttle button starts on the title";
+    EXPECT_EQ(THROTTLE, 0.0f);
+    const float expected[] = {0.2f, 0.2f + 0.2f, 0.2f + 0.2f + 0.2f, 0.2f + 0.2f + 0.2f + 0.2f, 1.0f, 1.0f};
+    for (float throttle : expected) {
+        game_frame();
+        EXPECT_EQ(THROTTLE, throttle);
+    }
+    pty_joystick_send(game.ptys[0], {pty_joystick_button(0, false), pty_joystick_axis(0, 32767)});
+    for (int frame = 1; frame <= 3; ++frame) {
+        game_frame();
+        EXPECT_NEAR(LANDER.angle_deg, 90.0f + 10.0f * frame, 1e-4f);
+    }
+    EXPECT_LT(THROTTLE, 1.0f) << "released, the throttle closes";
+}
+
+TEST(GamePad, TheScreenshotButtonSavesOnItsPressOnly)
+{
+    PadGame game({pad_spec("Vostrel pad", false)}, 43);
+    const std::filesystem::path home = std::filesystem::current_path();
+    char dir_template[] = "/tmp/vostrel-pad-XXXXXX";
+    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    std::filesystem::current_path(dir_template);
+    auto pictures = [&] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_template))
+            count += entry.path().extension() == ".bmp" ? 1 : 0;
+        return count;
+    };
+
+    pty_joystick_send(game.ptys[0], {pty_joystick_button(1, true)});
+    game_frame();
+    EXPECT_EQ(pictures(), 1);
+    for (int frame = 0; frame < 5; ++frame)
+        game_frame();
+    EXPECT_EQ(pictures(), 1) << "held, it saves once";
+    pty_joystick_send(game.ptys[0], {pty_joystick_button(1, false)});
+    game_frame();
+    pty_joystick_send(game.ptys[0], {pty_joystick_button(1, true)});
+    game_frame();
+    EXPECT_EQ(pictures(), 2);
+    EXPECT_TRUE(RUNNING);
+    EXPECT_EQ(GAME_MODE, GAME_IDLE) << "a screenshot starts nothing";
+
+    std::filesystem::current_path(home);
+    std::filesystem::remove_all(dir_template);
+}
+
+TEST(GamePad, AQuitButtonAloneDoesNotQuitAndTheFrameCompletesOnTheCombination)
+{
+    PadGame game({pad_spec("Vostrel pad", false)}, 44);
+    for (int button : {4, 5}) {
+        pty_joystick_send(game.ptys[0], {pty_joystick_button(button, true)});
+        for (int frame = 0; frame < 3; ++frame)
+            game_frame();
+        EXPECT_TRUE(RUNNING) << "button " << button << " alone";
+        pty_joystick_send(game.ptys[0], {pty_joystick_button(button, false)});
+        game_frame();
+    }
+    pty_joystick_send(game.ptys[0], {pty_joystick_button(4, true), pty_joystick_button(5, true)});
+    const float x = LANDER.pos.x;
+    game_frame();
+    EXPECT_FALSE(RUNNING);
+    EXPECT_GT(LANDER.pos.x, x + 2.9f) << "the attract flight still moved in that frame";
+}
+
+TEST(GamePad, APadUnpluggedMidFlightLetsGoOfTheThrottleAndTheTurn)
+{
+    PadGame game({pad_spec("Vostrel pad", false)}, 45);
+    GAME_MODE = GAME_PLAY;
+    pty_joystick_send(game.ptys[0], {pty_joystick_button(0, true), pty_joystick_axis(0, -32768)});
+    for (int frame = 0; frame < 6; ++frame)
+        game_frame();
+    ASSERT_EQ(THROTTLE, 1.0f);
+    const float angle = LANDER.angle_deg;
+
+    pty_joystick_unplug(game.ptys[0]);
+    game_frame();
+    // Classic SDL: the hang-up is seen and the pad closed. sdl12-compat learns of
+    // removals only from udev or inotify, so there the pty keeps its last state.
+    if (!pty_joystick_compat()) {
+        EXPECT_EQ(THROTTLE, 1.0f - 0.2f);
+        EXPECT_EQ(LANDER.angle_deg, angle);
+        EXPECT_EQ(GAMEPADS.pad[0].joystick, nullptr);
+    } else {
+        EXPECT_EQ(THROTTLE, 1.0f);
+        EXPECT_EQ(LANDER.angle_deg, angle - 10.0f);
+    }
+    for (int frame = 0; frame < 30; ++frame)
+        game_frame();
+    EXPECT_TRUE(RUNNING);
+    game.keys[SDLK_RIGHT] = 1;
+    const float before = LANDER.angle_deg;
+    game_frame();
+    EXPECT_NEAR(LANDER.angle_deg, before + (pty_joystick_compat() ? 0.0f : 10.0f), 1e-3f)
+        << "the keys still fly";
+}
+
+TEST(GamePad, NoisyAndExtremeAxesDoNoHarm)
+{
+    PadGame game({pad_spec("Vostrel pad", true)}, 46);
+    GAME_MODE = GAME_PLAY;
+    std::srand(7);
+    // Jitter inside the dead zone on every axis, many records a frame.
+    for (int frame = 0; frame < 20; ++frame) {
+        std::vector<js_event> noise;
+        for (int i = 0; i < 120; ++i)
+            noise.push_back(pty_joystick_axis(i % 2, std::rand() % 16385 - 8192));
+        pty_joystick_send(game.ptys[0], noise);
+        game_frame();
+    }
+    EXPECT_EQ(LANDER.angle_deg, 90.0f);
+    EXPECT_EQ(THROTTLE, 0.0f);
+
+    // Extremes that swing from one end to the other between frames.
+    const struct {
+        int x;
+        int y;
+        float turn;
+        bool throttle;
+    } swings[] = {
+        {-32768, 32767, -10.0f, false}, {32767, -32768, 10.0f, true}, {-32768, -32768, -10.0f, true},
+        {32767, 32767, 10.0f, false},   {0, 0, 0.0f, false},
+    };
+    for (const auto& s : swings) {
+        SCOPED_TRACE(testing::Message() << s.x << ", " << s.y);
+        const float angle = LANDER.angle_deg;
+        const float throttle = THROTTLE;
+        // A burst of both extremes first: only the last value holds.
+        pty_joystick_send(game.ptys[0], {pty_joystick_axis(0, -s.x - 1), pty_joystick_axis(1, -s.y - 1),
+                                         pty_joystick_axis(0, s.x), pty_joystick_axis(1, s.y)});
+        game_frame();
+        EXPECT_NEAR(LANDER.angle_deg, angle + s.turn, 1e-3f);
+        EXPECT_EQ(THROTTLE > throttle, s.throttle);
+    }
+    EXPECT_TRUE(RUNNING);
+}
+
+TEST(GamePad, TwoPadsAndTheKeyboardHoldEachActionOnce)
+{
+    PadGame game({pad_spec("Vostrel pad A", false), pad_spec("Vostrel pad B", true)}, 47);
+    ASSERT_EQ(GAMEPADS.count, 2);
+    GAME_MODE = GAME_PLAY;
+    const struct {
+        const char* name;
+        std::vector<js_event> a;
+        std::vector<js_event> b;
+        std::vector<SDLKey> keys;
+        float turn;
+        float throttle;
+    } cases[] = {
+        {"left on both pads and the keys", {pty_joystick_axis(0, -32768)}, {pty_joystick_axis(2, -32767)},
+         {SDLK_LEFT}, -10.0f, 0.0f},
+        {"throttle on a pad and the keys", {pty_joystick_button(0, true)}, {pty_joystick_axis(3, -32767)},
+         {SDLK_UP, SDLK_LCTRL}, 0.0f, 0.2f},
+        {"left on a pad, right on the other", {pty_joystick_axis(0, -32768)}, {pty_joystick_axis(2, 32767)},
+         {}, 0.0f, 0.0f},
+        {"left on a pad, right on the keys", {pty_joystick_axis(0, -32768)}, {}, {SDLK_RIGHT}, 0.0f, 0.0f},
+        {"right on the second pad alone", {}, {pty_joystick_axis(2, 32767)}, {}, 10.0f, 0.0f},
+    };
+    const std::vector<js_event> rest_a = {pty_joystick_axis(0, 0), pty_joystick_button(0, false)};
+    const std::vector<js_event> rest_b = {pty_joystick_axis(2, 0), pty_joystick_axis(3, 0)};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        THROTTLE = 0.0f;
+        pty_joystick_send(game.ptys[0], rest_a);
+        pty_joystick_send(game.ptys[1], rest_b);
+        pty_joystick_send(game.ptys[0], c.a);
+        pty_joystick_send(game.ptys[1], c.b);
+        game.release_keys();
+        for (SDLKey key : c.keys)
+            game.keys[key] = 1;
+        const float angle = LANDER.angle_deg;
+        game_frame();
+        EXPECT_NEAR(LANDER.angle_deg, angle + c.turn, 1e-3f);
+        EXPECT_EQ(THROTTLE, c.throttle);
+    }
+}
+
+TEST(GamePad, TheRecorderWritesAPadFlightAsKeysThatReplayIt)
+{
+    Replay recorded;
+    recorded.seed = 48;
+    std::vector<std::string> flown;
+    {
+        PadGame game({pad_spec("Vostrel pad", true)}, recorded.seed);
+        ASSERT_EQ(GAMEPADS.count, 1);
+        for (const Step& step : FLIGHT) {
+            for (int frame = 0; frame < step.frames && RUNNING; ++frame) {
+                pty_joystick_send(game.ptys[0], pad_records(step.held, true));
+                recorded.frames.push_back(replay_capture_frame());
+                game_frame();
+                flown.push_back(state_line());
+            }
+        }
+        EXPECT_FALSE(RUNNING);
+    }
+    // The frames as the held letters say them: a pad start is C and U together.
+    std::string letters;
+    for (const ReplayFrame& frame : recorded.frames)
+        letters += (frame.held.empty() ? "-" : frame.held) + frame.presses + " ";
+    EXPECT_NE(letters.find("UC "), std::string::npos) << letters;
+    EXPECT_NE(letters.find("L "), std::string::npos) << letters;
+    EXPECT_NE(letters.find("RU "), std::string::npos) << letters;
+    EXPECT_EQ(recorded.frames.back().presses, "Q");
+
+    // Replayed with no pad at all.
+    char* buffer = nullptr;
+    size_t size = 0;
+    std::FILE* out = open_memstream(&buffer, &size);
+    const int frames = replay_run(recorded, out, 1);
+    std::fclose(out);
+    std::vector<std::string> replayed;
+    std::string all(buffer, size);
+    std::free(buffer);
+    for (size_t start = 0; start < all.size();) {
+        const size_t end = all.find('\n', start);
+        std::string line = all.substr(start, end - start + 1);
+        replayed.push_back(line.substr(line.find(' ')));
+        start = end + 1;
+    }
+    ASSERT_EQ(frames, static_cast<int>(flown.size()));
+    ASSERT_EQ(replayed.size(), flown.size());
+    for (size_t frame = 0; frame < flown.size(); ++frame)
+        EXPECT_EQ(replayed[frame], flown[frame].substr(flown[frame].find(' '))) << "frame " << frame;
+}
+
+}  // namespace
