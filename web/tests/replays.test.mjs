@@ -84,8 +84,14 @@ test('every committed replay gives the native last frame and the committed dump'
 
     if (name === 'game') {
       const times = await page.evaluate(() => window.vostrel.frameTimes);
+      // The first frames also compile the game's code (lazily, in the browser).
+      const worst = Math.max(...times);
+      const later = times.slice(10);
+      const sorted = [...times].sort((a, b) => a - b);
       const figures = `game_frame() in headless Chromium over ${times.length} frames of game.replay: ` +
-        `median ${median(times).toFixed(3)} ms, worst ${Math.max(...times).toFixed(3)} ms`;
+        `median ${median(times).toFixed(3)} ms, worst ${worst.toFixed(3)} ms (frame ${times.indexOf(worst)}), ` +
+        `99th percentile ${sorted[Math.floor(sorted.length * 0.99)].toFixed(3)} ms, ` +
+        `worst after the first 10 frames ${Math.max(...later).toFixed(3)} ms`;
       console.log(figures);
       writeFileSync(join(ROOT, 'build-web', 'frame-times.txt'), figures + '\n');
     }
