@@ -1,0 +1,44 @@
+// The browser build without a browser: replay_dump built for node gives the
+// committed dumps bit for bit, and the whole page stays within 800 KB.
+import {test} from 'node:test';
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {readFileSync, readdirSync, writeFileSync} from 'node:fs';
+import {gzipSync} from 'node:zlib';
+import {join} from 'node:path';
+import {ROOT, PAGE_DIR} from './harness.mjs';
+
+const REPLAYS = readdirSync(join(ROOT, 'tests', 'replays')).filter(name => name.endsWith('.replay')).sort();
+
+test('replay_dump under node gives every committed dump bit for bit', async t => {
+  for (const replay of REPLAYS) {
+    await t.test(replay, () => {
+      const dump = execFileSync('node', [join('build-web', 'node', 'replay_dump.js'), join('tests', 'replays', replay)],
+                                {cwd: ROOT, maxBuffer: 1 << 26, encoding: 'latin1'});
+      const committed = readFileSync(join(ROOT, 'tests', 'replays', replay.replace(/\.replay$/, '.dump')), 'latin1');
+      if (dump !== committed) {
+        const ours = dump.split('\n'), theirs = committed.split('\n');
+        const line = ours.findIndex((text, i) => text !== theirs[i]);
+        assert.fail(`${replay}: the first differing line is ${line + 1}:\n  node:   ${ours[line]}\n  native: ${theirs[line]}`);
+      }
+    });
+  }
+});
+
+test('the whole page is at most 800 KB', () => {
+  const files = readdirSync(PAGE_DIR).sort();
+  for (const needed of ['index.html', 'page.js', 'page.css', 'vostrel.js', 'vostrel.wasm', 'vostrel.data'])
+    assert.ok(files.includes(needed), needed);
+  let size = 0, gzip = 0;
+  const lines = files.map(name => {
+    const bytes = readFileSync(join(PAGE_DIR, name));
+    const packed = gzipSync(bytes, {level: 9}).length;
+    size += bytes.length;
+    gzip += packed;
+    return `  ${name}: ${bytes.length} bytes, ${packed} gzipped`;
+  });
+  const figures = `The page: ${size} bytes, ${gzip} gzipped\n${lines.join('\n')}`;
+  console.log(figures);
+  writeFileSync(join(ROOT, 'build-web', 'page-size.txt'), figures + '\n');
+  assert.ok(size <= 800_000, `${size} bytes`);
+});

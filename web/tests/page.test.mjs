@@ -1,0 +1,257 @@
+// The page in headless Chromium: a clean load with the title, the canvas's
+// whole-factor size, a clear message for every kind of bad input, and the
+// game played with real key presses, its sound, pause, screenshot and end.
+import {test, before, after} from 'node:test';
+import assert from 'node:assert/strict';
+import {readFileSync} from 'node:fs';
+import {join} from 'node:path';
+import {PAGE_DIR, serve, browser, open, running, canvasRgb, state, hexFloat, WIDTH, HEIGHT} from './harness.mjs';
+
+let server, chrome;
+before(async () => {
+  server = await serve();
+  chrome = await browser();
+});
+after(async () => {
+  await chrome.close();
+  server.close();
+});
+
+const sleep = ms => new Promise(done => setTimeout(done, ms));
+
+// Pixels of pure red (the game's texts) in a band of rows.
+function redPixels(rgb, top, bottom, left = 0, right = WIDTH) {
+  let count = 0;
+  for (let y = top; y < bottom; ++y) {
+    for (let x = left; x < right; ++x) {
+      const i = (y * WIDTH + x) * 3;
+      if (rgb[i] === 255 && rgb[i + 1] === 0 && rgb[i + 2] === 0) ++count;
+    }
+  }
+  return count;
+}
+
+function region(rgb, top, bottom, left, right) {
+  const rows = [];
+  for (let y = top; y < bottom; ++y) rows.push(rgb.subarray((y * WIDTH + left) * 3, (y * WIDTH + right) * 3));
+  return Buffer.concat(rows);
+}
+
+// Polls until check() gives something true; on a timeout the failure tells
+// what the game and its mixer were doing.
+async function until(page, check, what, timeout = 5000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) {
+      const mixer = await page.evaluate(() => Module.mixerState());
+      assert.fail(`timed out waiting for ${what}: ${(await state(page)).line} ${JSON.stringify(mixer)}`);
+    }
+    await sleep(50);
+  }
+}
+
+test('real key presses play the game', async t => {
+  const {page, problems} = await open(chrome.context, server.url + '?seed=7');
+  await running(page);
+  const mixer = () => page.evaluate(() => Module.mixerState());
+  // Whether audio may start before a gesture is the browser's choice; the page
+  // asks for it on the first key and must not fail before that.
+  assert.ok(['suspended', 'running'].includes((await mixer()).audio));
+
+  await t.test('Left Ctrl starts a game and the first key starts the audio', async () => {
+    await page.keyboard.down('ControlLeft');
+    await until(page, async () => (await state(page)).mode === '1', 'a game to start');
+    await page.keyboard.up('ControlLeft');
+    await until(page, async () => (await mixer()).audio === 'running', 'the audio to start');
+  });
+
+  await t.test('holding Up opens the engine, changes altitude and fuel on the heads-up display, and its sound', async () => {
+    await until(page, async () => !(await mixer()).channels[1], 'the channel to be free');
+    const before = await state(page);
+    // The values of ALTITUDE (the line at y 20) and FUEL (y 50), after 10 columns of label.
+    const shown = rgb => [region(rgb, 20, 28, 90, 130), region(rgb, 50, 58, 90, 130)];
+    const [altitude, fuel] = shown(await canvasRgb(page));
+    await page.keyboard.down('ArrowUp');
+    await sleep(800);
+    const sound = (await mixer()).channels[1];
+    assert.match(sound.sound, /lander_engine\.wav$/);
+    assert.deepEqual([sound.audible, sound.fading, sound.paused], [true, false, false]);
+    const during = await state(page);
+    assert.ok(hexFloat(during.fuel) < hexFloat(before.fuel), 'fuel burns');
+    assert.notEqual(during.alt, before.alt);
+
+    // The mixer as the page sees it every 20 ms, from the key's release on.
+    await page.evaluate(() => {
+      window.sounds = [];
+      window.sampler = setInterval(() => window.sounds.push(Module.mixerState().channels[1] || null), 20);
+    });
+    await page.keyboard.up('ArrowUp');
+    await sleep(1500);
+    const sounds = await page.evaluate(() => { clearInterval(window.sampler); return window.sounds; });
+    const fade = sounds.filter(channel => channel && channel.fading).map(channel => channel.gain);
+    assert.ok(fade.length >= 10, `a fade of 666 ms, sampled ${fade.length} times`);
+    assert.ok(fade.every((gain, i) => i === 0 || gain <= fade[i - 1]), 'the gain only falls');
+    assert.ok(fade.at(-1) < 0.2, 'down to silence');
+    assert.equal(sounds.at(-1), null, 'then the channel is free');
+    assert.ok(sounds.findIndex(channel => channel && channel.fading) < sounds.findIndex(channel => channel === null));
+    const [altitudeNow, fuelNow] = shown(await canvasRgb(page));
+    assert.ok(!altitudeNow.equals(altitude), 'the altitude shown changes');
+    assert.ok(!fuelNow.equals(fuel), 'the fuel shown changes');
+  });
+
+  await t.test('Left and Right turn the lander', async () => {
+    const angle = async () => hexFloat((await state(page)).ang);
+    for (const [key, sign] of [['ArrowLeft', -1], ['ArrowRight', 1]]) {
+      const before = await angle();
+      await page.keyboard.down(key);
+      await until(page, async () => await angle() !== before, key);
+      await page.keyboard.up(key);
+      assert.equal(Math.sign(await angle() - before), sign, key);
+    }
+  });
+
+  await t.test('P pauses with PAUSED shown and resumes; a hidden tab pauses too', async () => {
+    await page.keyboard.press('p');
+    await until(page, async () => (await state(page)).mode === '3', 'the pause');
+    const paused = await state(page);
+    await sleep(400);
+    assert.equal((await state(page)).line.replace(/^-?\d+ /, ''), paused.line.replace(/^-?\d+ /, ''), 'nothing moves');
+    assert.ok(redPixels(await canvasRgb(page), 130, 142) > 20, 'PAUSED');
+    await page.keyboard.press('p');
+    await until(page, async () => (await state(page)).mode === '1', 'the game to resume');
+
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await until(page, async () => (await state(page)).mode === '3', 'the pause of a hidden tab');
+    await page.evaluate(() => { delete document.hidden; });
+    await page.keyboard.press('p');
+    await until(page, async () => (await state(page)).mode === '1', 'the game to resume');
+  });
+
+  await t.test('s downloads the 480 x 272 BMP of the picture, named as natively', async () => {
+    await page.keyboard.press('p');
+    await until(page, async () => (await state(page)).mode === '3', 'the pause');
+    const names = [];
+    for (let i = 0; i < 2; ++i) {
+      const download = page.waitForEvent('download');
+      await page.keyboard.press('s');
+      const file = await download;
+      names.push(file.suggestedFilename());
+      const bmp = readFileSync(await file.path());
+      assert.equal(bmp.toString('latin1', 0, 2), 'BM');
+      assert.deepEqual([bmp.readUInt32LE(2), bmp.readInt32LE(18), bmp.readInt32LE(22), bmp.readUInt16LE(28)],
+                       [54 + WIDTH * HEIGHT * 3, WIDTH, HEIGHT, 24]);
+      // Bottom row first, blue, green, red: the same picture as the canvas.
+      const rgb = await canvasRgb(page);
+      const fromBmp = Buffer.alloc(WIDTH * HEIGHT * 3);
+      for (let y = 0; y < HEIGHT; ++y) {
+        for (let x = 0; x < WIDTH; ++x) {
+          const at = 54 + ((HEIGHT - 1 - y) * WIDTH + x) * 3, to = (y * WIDTH + x) * 3;
+          fromBmp[to] = bmp[at + 2];
+          fromBmp[to + 1] = bmp[at + 1];
+          fromBmp[to + 2] = bmp[at];
+        }
+      }
+      assert.ok(fromBmp.equals(rgb), 'the screenshot shows the canvas');
+    }
+    assert.match(names[0], /^\d{4}_\d\d_\d\d_\d{6}\.bmp$/);
+    // A second one in the same second takes the first free number.
+    if (names[1].slice(0, 17) === names[0].slice(0, 17)) assert.equal(names[1], names[0].replace('.bmp', '_0.bmp'));
+    await page.keyboard.press('p');
+  });
+
+  await t.test('Return ends the game: the loop stops and the page offers another', async () => {
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.vostrel.ended);
+    assert.match(await page.textContent('#message'), /The game has ended/);
+    assert.ok(await page.isVisible('#again'));
+    const frames = await page.evaluate(() => window.vostrel.frameTimes.length);
+    await sleep(300);
+    assert.equal(await page.evaluate(() => window.vostrel.frameTimes.length), frames, 'no frame after the end');
+  });
+
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('the page loads cleanly and shows the title on a 480 x 272 canvas', async () => {
+  const {page, problems} = await open(chrome.context, server.url + '?seed=11');
+  await running(page);
+  await sleep(300);
+  const size = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    return {width: canvas.width, height: canvas.height};
+  });
+  assert.deepEqual(size, {width: WIDTH, height: HEIGHT});
+  // "CLICK TO START", in red across the middle.
+  assert.ok(redPixels(await canvasRgb(page), 130, 142) > 100, 'the title prompt');
+  assert.equal(await page.title(), 'Vostrel v 0.6.0');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('the canvas is enlarged by the largest whole factor that fits, with crisp pixels', async () => {
+  const {page} = await open(chrome.context, server.url);
+  await running(page);
+  // Room below the canvas for the help line: 80 pixels.
+  for (const [width, height, scale] of [[1280, 800, 2], [1600, 1000, 3], [500, 400, 1], [2000, 1200, 4]]) {
+    await page.setViewportSize({width, height});
+    await until(page, () => page.evaluate(w => document.getElementById('screen').getBoundingClientRect().width === w,
+                                          WIDTH * scale), `the canvas at ${width} x ${height}`, 2000).catch(() => {});
+    const shown = await page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const box = canvas.getBoundingClientRect();
+      return {width: box.width, height: box.height, rendering: getComputedStyle(canvas).imageRendering};
+    });
+    assert.deepEqual(shown, {width: WIDTH * scale, height: HEIGHT * scale, rendering: 'pixelated'}, `${width} x ${height}`);
+  }
+  await page.close();
+});
+
+test('bad input gets a clear message, never a blank page', async t => {
+  const cases = [
+    {name: 'unknown replay', url: '?replay=nosuch', message: /no replay named 'nosuch'/},
+    {name: 'malformed replay', url: '?replay=../../etc/passwd', message: /\?replay= must name a recorded flight/},
+    {name: 'empty replay', url: '?replay=', message: /\?replay= must name a recorded flight/},
+    {name: 'seed not a number', url: '?seed=abc', message: /\?seed= must be a whole number/},
+    {name: 'negative seed', url: '?seed=-3', message: /\?seed= must be a whole number/},
+    {name: 'seed too large', url: '?seed=4294967296', message: /\?seed= must be a whole number/},
+    {name: 'no WebAssembly', url: '', init: () => { delete window.WebAssembly; }, message: /no WebAssembly/},
+    {name: 'opened from file://', file: true, message: /cannot run from a file/},
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const url = c.file ? 'file://' + join(PAGE_DIR, 'index.html') : server.url + c.url;
+      const {page} = await open(chrome.context, url, {init: c.init});
+      await page.waitForSelector('#message:not([hidden])');
+      assert.match(await page.textContent('#message'), c.message);
+      assert.equal(await page.getAttribute('#message', 'class'), 'error');
+      await page.close();
+    });
+  }
+});
+
+test('without audio the game plays silently and says so', async () => {
+  const {page, problems} = await open(chrome.context, server.url + '?seed=2', {
+    init: () => { delete window.AudioContext; delete window.webkitAudioContext; },
+  });
+  await running(page);
+  await page.waitForSelector('#note:not([hidden])');
+  assert.match(await page.textContent('#note'), /plays silently/);
+  await page.keyboard.down('ControlLeft');
+  await until(page, async () => (await state(page)).mode === '1', 'a game to start');
+  await page.keyboard.up('ControlLeft');
+  await page.keyboard.down('ArrowUp');
+  await sleep(500);
+  await page.keyboard.up('ArrowUp');
+  const sound = await page.evaluate(() => Module.mixerState());
+  assert.equal(sound.audio, 'none');
+  assert.ok(sound.channels[1], 'the engine channel plays, unheard');
+  assert.equal(sound.channels[1].audible, false);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
