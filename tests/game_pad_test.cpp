@@ -20,28 +20,28 @@
 
 namespace {
 
-PtyJoystickSpec pad_spec(const char* name, bool hat)
+PtyJoystickShape pad_spec(const char* name, bool hat)
 {
-    PtyJoystickSpec spec;
-    spec.driver = true;
-    spec.name = name;
-    spec.axes = 4;
-    spec.buttons = 11;
-    spec.hat = hat;
-    return spec;
+    PtyJoystickShape shape;
+    shape.driver = true;
+    shape.name = name;
+    shape.axes = 4;
+    shape.buttons = 11;
+    shape.hat = hat;
+    return shape;
 }
 
 // The game started headless with pty pads, and shut down again.
 class PadGame {
 public:
-    PadGame(const std::vector<PtyJoystickSpec>& specs, unsigned seed)
+    PadGame(const std::vector<PtyJoystickShape>& shapes, unsigned seed)
     {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        ptys.resize(specs.size());
+        ptys.resize(shapes.size());
         std::vector<PtyJoystick*> named;
-        for (size_t i = 0; i < specs.size(); ++i) {
-            opened = pty_joystick_open(ptys[i], specs[i]) && opened;
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            opened = pty_joystick_open(ptys[i], shapes[i]) && opened;
             named.push_back(&ptys[i]);
         }
         pty_joystick_name_devices(named);

@@ -29,13 +29,13 @@ std::string letters(const InputActions& held)
 // Pty pads, SDL started on them, and the module's pads opened.
 class PadSession {
 public:
-    explicit PadSession(const std::vector<PtyJoystickSpec>& specs)
+    explicit PadSession(const std::vector<PtyJoystickShape>& shapes)
     {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
-        ptys.resize(specs.size());
+        ptys.resize(shapes.size());
         std::vector<PtyJoystick*> named;
-        for (size_t i = 0; i < specs.size(); ++i) {
-            opened = pty_joystick_open(ptys[i], specs[i]) && opened;
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            opened = pty_joystick_open(ptys[i], shapes[i]) && opened;
             named.push_back(&ptys[i]);
         }
         pty_joystick_name_devices(named);
@@ -67,15 +67,15 @@ public:
     InputGamepads pads;
 };
 
-PtyJoystickSpec driven_pad(const char* name, int axes = 4, bool hat = false)
+PtyJoystickShape driven_pad(const char* name, int axes = 4, bool hat = false)
 {
-    PtyJoystickSpec spec;
-    spec.driver = true;
-    spec.name = name;
-    spec.axes = axes;
-    spec.buttons = 11;
-    spec.hat = hat;
-    return spec;
+    PtyJoystickShape shape;
+    shape.driver = true;
+    shape.name = name;
+    shape.axes = axes;
+    shape.buttons = 11;
+    shape.hat = hat;
+    return shape;
 }
 
 // The number of pads SDL reports and the session opened.
@@ -218,7 +218,7 @@ TEST(InputGamepad, APadWithoutAxesOrHatsStillHasItsButtons)
 TEST(InputGamepad, ABarePtyIsTwoAxesAndTwoButtonsToClassicSdlAndNoJoystickToSdl2)
 {
     // No driver answers: classic SDL assumes the least, SDL2 sees no joystick.
-    const PtyJoystickSpec bare;
+    const PtyJoystickShape bare;
     PadSession session({bare});
     const bool seen = pty_joystick_seen(bare);
     EXPECT_EQ(seen, !pty_joystick_compat());

@@ -24,7 +24,7 @@ namespace {
 // The pads whose driver this program plays, by the device number of the slave.
 struct Driven {
     dev_t device = 0;
-    PtyJoystickSpec spec;
+    PtyJoystickShape shape;
     bool used = false;
 };
 Driven DRIVEN[8];
@@ -61,11 +61,11 @@ extern "C" int ioctl(int fd, unsigned long request, ...) noexcept
     if (_IOC_TYPE(request) == 'j') {
         if (const Driven* pad = driven(fd)) {
             if (request == JSIOCGAXES) {
-                *static_cast<__u8*>(argument) = static_cast<__u8>(pad->spec.axes);
+                *static_cast<__u8*>(argument) = static_cast<__u8>(pad->shape.axes);
                 return 0;
             }
             if (request == JSIOCGBUTTONS) {
-                *static_cast<__u8*>(argument) = static_cast<__u8>(pad->spec.buttons);
+                *static_cast<__u8*>(argument) = static_cast<__u8>(pad->shape.buttons);
                 return 0;
             }
             if (_IOC_NR(request) == _IOC_NR(JSIOCGAXMAP)) {
@@ -73,11 +73,11 @@ extern "C" int ioctl(int fd, unsigned long request, ...) noexcept
                 const __u8 stick[] = {ABS_X, ABS_Y, ABS_RX, ABS_RY, ABS_Z, ABS_RZ};
                 __u8* map = static_cast<__u8*>(argument);
                 std::memset(map, 0, _IOC_SIZE(request));
-                const int axes = pad->spec.axes;
-                const int stick_axes = pad->spec.hat ? axes - 2 : axes;
+                const int axes = pad->shape.axes;
+                const int stick_axes = pad->shape.hat ? axes - 2 : axes;
                 for (int i = 0; i < stick_axes && i < 6; ++i)
                     map[i] = stick[i];
-                if (pad->spec.hat && axes >= 2) {
+                if (pad->shape.hat && axes >= 2) {
                     map[axes - 2] = ABS_HAT0X;
                     map[axes - 1] = ABS_HAT0Y;
                 }
@@ -86,13 +86,13 @@ extern "C" int ioctl(int fd, unsigned long request, ...) noexcept
             if (_IOC_NR(request) == _IOC_NR(JSIOCGBTNMAP)) {
                 __u16* map = static_cast<__u16*>(argument);
                 std::memset(map, 0, _IOC_SIZE(request));
-                for (int i = 0; i < pad->spec.buttons; ++i)
+                for (int i = 0; i < pad->shape.buttons; ++i)
                     map[i] = static_cast<__u16>(BTN_SOUTH + i);
                 return 0;
             }
             if (_IOC_NR(request) == _IOC_NR(JSIOCGNAME(0))) {
                 const size_t size = _IOC_SIZE(request);
-                const std::string& name = pad->spec.name;
+                const std::string& name = pad->shape.name;
                 std::strncpy(static_cast<char*>(argument), name.c_str(), size);
                 return static_cast<int>(name.size() + 1 < size ? name.size() + 1 : size);
             }
@@ -108,18 +108,18 @@ bool pty_joystick_compat()
     return SDL_Linked_Version()->patch >= 50;
 }
 
-bool pty_joystick_seen(const PtyJoystickSpec& spec)
+bool pty_joystick_seen(const PtyJoystickShape& shape)
 {
-    return spec.driver || !pty_joystick_compat();
+    return shape.driver || !pty_joystick_compat();
 }
 
-bool pty_joystick_open(PtyJoystick& pad, const PtyJoystickSpec& spec)
+bool pty_joystick_open(PtyJoystick& pad, const PtyJoystickShape& shape)
 {
     char name[256];
     if (openpty(&pad.master, &pad.slave, name, nullptr, nullptr) != 0)
         return false;
     pad.path = name;
-    pad.spec = spec;
+    pad.shape = shape;
     termios mode;
     tcgetattr(pad.slave, &mode);
     cfmakeraw(&mode);
@@ -127,26 +127,26 @@ bool pty_joystick_open(PtyJoystick& pad, const PtyJoystickSpec& spec)
     // Where nobody reads, a write must not wait for room.
     fcntl(pad.master, F_SETFL, fcntl(pad.master, F_GETFL) | O_NONBLOCK);
 
-    if (spec.driver) {
+    if (shape.driver) {
         struct stat status;
         fstat(pad.slave, &status);
         for (Driven& d : DRIVEN) {
             if (!d.used) {
                 d.used = true;
                 d.device = status.st_rdev;
-                d.spec = spec;
+                d.shape = shape;
                 break;
             }
         }
     }
 
     std::vector<js_event> announce;
-    for (int axis = 0; axis < spec.axes; ++axis) {
+    for (int axis = 0; axis < shape.axes; ++axis) {
         js_event record = pty_joystick_axis(axis, 0);
         record.type |= JS_EVENT_INIT;
         announce.push_back(record);
     }
-    for (int button = 0; button < spec.buttons; ++button) {
+    for (int button = 0; button < shape.buttons; ++button) {
         js_event record = pty_joystick_button(button, false);
         record.type |= JS_EVENT_INIT;
         announce.push_back(record);
@@ -160,9 +160,9 @@ void pty_joystick_name_devices(const std::vector<PtyJoystick*>& pads)
     std::string paths;
     for (const PtyJoystick* pad : pads) {
         paths += (paths.empty() ? "" : ":") + pad->path;
-        if (pad->spec.hat) {
+        if (pad->shape.hat) {
             const std::string layout =
-                "'" + pad->spec.name + "' " + std::to_string(pad->spec.axes - 2) + " 1 0";
+                "'" + pad->shape.name + "' " + std::to_string(pad->shape.axes - 2) + " 1 0";
             setenv("SDL_LINUX_JOYSTICK", layout.c_str(), 1);
         }
     }
@@ -174,7 +174,7 @@ void pty_joystick_name_devices(const std::vector<PtyJoystick*>& pads)
 
 void pty_joystick_send(PtyJoystick& pad, const std::vector<js_event>& records)
 {
-    const bool read = pty_joystick_seen(pad.spec);
+    const bool read = pty_joystick_seen(pad.shape);
     const int before = queued_bytes(pad.slave);
     const size_t size = records.size() * sizeof(js_event);
     const ssize_t written = write(pad.master, records.data(), size);

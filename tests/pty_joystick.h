@@ -23,7 +23,7 @@
 
 #include <SDL/SDL.h>
 
-struct PtyJoystickSpec {
+struct PtyJoystickShape {
     bool driver = false;  // answer the joystick driver's queries
     int axes = 2;         // js axes; with a hat, the last two are the D-pad
     int buttons = 2;
@@ -32,7 +32,7 @@ struct PtyJoystickSpec {
 };
 
 struct PtyJoystick {
-    PtyJoystickSpec spec;
+    PtyJoystickShape shape;
     int master = -1;
     int slave = -1;  // kept open by the test: its input queue shows what SDL has not read
     std::string path;
@@ -44,12 +44,12 @@ bool pty_joystick_compat();
 
 // Whether the loaded SDL reads a pad of this kind as a joystick: every driven
 // pad; a bare pty only with classic SDL.
-bool pty_joystick_seen(const PtyJoystickSpec& spec);
+bool pty_joystick_seen(const PtyJoystickShape& shape);
 
 // Opens a pty in raw mode and queues the records that announce every axis and
 // button at rest, as the driver does on open. Returns false when no pty can be
 // had.
-bool pty_joystick_open(PtyJoystick& pad, const PtyJoystickSpec& spec);
+bool pty_joystick_open(PtyJoystick& pad, const PtyJoystickShape& shape);
 
 // Sets SDL_JOYSTICK_DEVICE to the pads' paths, and SDL_LINUX_JOYSTICK for a pad
 // with a hat (one at most), for the next SDL_Init; lets SDL2 read pads for a
