@@ -36,15 +36,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    replay_start(replay.seed);
-    int index = 0;
-    for (const ReplayFrame& frame : replay.frames) {
-        if (!RUNNING)
-            break;
-        replay_apply_frame(frame);
-        game_frame();
-        std::printf("%d %016llx\n", index++, static_cast<unsigned long long>(picture_hash(DISPLAY)));
-    }
+    replay_play(replay, [](int index, bool) {
+        std::printf("%d %016llx\n", index, static_cast<unsigned long long>(picture_hash(DISPLAY)));
+    });
     game_cleanup();
     return 0;
 }

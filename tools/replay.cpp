@@ -214,7 +214,7 @@ void replay_dump_state(std::FILE* out, int index)
                  THROTTLE, SCREEN.xscroll, SCREEN.yscroll, SCREEN.zoom, LEVEL.current_segment);
 }
 
-int replay_run(const Replay& replay, std::FILE* dump, int dump_every)
+int replay_play(const Replay& replay, const std::function<void(int index, bool last)>& after_frame)
 {
     replay_start(replay.seed);
     int index = 0;
@@ -223,10 +223,18 @@ int replay_run(const Replay& replay, std::FILE* dump, int dump_every)
             break;
         replay_apply_frame(frame);
         game_frame();
-        if (index % dump_every == 0 || index + 1 == static_cast<int>(replay.frames.size()) || !RUNNING)
-            replay_dump_state(dump, index);
+        after_frame(index, index + 1 == static_cast<int>(replay.frames.size()) || !RUNNING);
         ++index;
     }
-    game_cleanup();
     return index;
+}
+
+int replay_run(const Replay& replay, std::FILE* dump, int dump_every)
+{
+    const int frames = replay_play(replay, [&](int index, bool last) {
+        if (index % dump_every == 0 || last)
+            replay_dump_state(dump, index);
+    });
+    game_cleanup();
+    return frames;
 }

@@ -16,6 +16,7 @@
 // quit combination as Q, so a pad flight replays like a keyboard flight.
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,11 @@ ReplayFrame replay_capture_frame();
 // camera and level cache; floats exactly, in hexadecimal.
 void replay_dump_state(std::FILE* out, int index);
 
-// Starts the game with the replay's seed, runs its frames (stopping early when
-// the game quits), dumps the state every `dump_every` frames and after the last
-// one, and shuts the game down. Returns the number of frames run.
+// Starts the game with the replay's seed and runs its frames, stopping early
+// when the game quits; after_frame(index, last) follows every frame. The game is
+// left running for the caller to look at. Returns the number of frames run.
+int replay_play(const Replay& replay, const std::function<void(int index, bool last)>& after_frame);
+
+// Plays the replay, dumps the state every `dump_every` frames and after the
+// last one, and shuts the game down. Returns the number of frames run.
 int replay_run(const Replay& replay, std::FILE* dump, int dump_every);

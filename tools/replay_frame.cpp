@@ -23,14 +23,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    // As replay_run plays it, stopping where the game quits.
-    replay_start(replay.seed);
-    for (const ReplayFrame& frame : replay.frames) {
-        if (!RUNNING)
-            break;
-        replay_apply_frame(frame);
-        game_frame();
-    }
+    replay_play(replay, [](int, bool) {});
     std::FILE* out = std::fopen(argv[2], "wb");
     if (out == nullptr) {
         std::perror(argv[2]);
