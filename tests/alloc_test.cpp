@@ -75,7 +75,7 @@ TEST_P(SteadyFrames, AllocateNothing)
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     Replay replay;
     std::string error;
-    ASSERT_TRUE(replay_read(std::string("tests/replays/") + GetParam().replay + ".replay", replay, error)) << error;
+    ASSERT_TRUE(replay_read(std::string("data/replays/") + GetParam().replay + ".replay", replay, error)) << error;
     const int warm_up = 30;
     std::string allocating;
     for (int run = 0; run < 2; ++run) {

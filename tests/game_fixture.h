@@ -47,9 +47,7 @@ inline void test_push_key(SDLKey key)
 
 inline void test_push_quit()
 {
-    SDL_Event event = {};
-    event.type = SDL_QUIT;
-    SDL_PushEvent(&event);
+    game_post_quit();
 }
 
 // The title mode with a new game launched, defaults restored, no keys held, no

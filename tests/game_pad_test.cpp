@@ -16,7 +16,7 @@
 
 #include "game.h"
 #include "pty_joystick.h"
-#include "replay.h"
+#include "recorder.h"
 
 namespace {
 
@@ -74,13 +74,8 @@ public:
 // The state after a frame, as the replay dumps write it.
 std::string state_line()
 {
-    char* buffer = nullptr;
-    size_t size = 0;
-    std::FILE* out = open_memstream(&buffer, &size);
-    replay_dump_state(out, 0);
-    std::fclose(out);
-    std::string line(buffer, size);
-    std::free(buffer);
+    std::string line;
+    replay_state_line(line, 0);
     return line;
 }
 
@@ -355,7 +350,7 @@ TEST(GamePad, TheRecorderWritesAPadFlightAsKeysThatReplayIt)
         for (const Step& step : FLIGHT) {
             for (int frame = 0; frame < step.frames && RUNNING; ++frame) {
                 pty_joystick_send(game.ptys[0], pad_records(step.held, true));
-                recorded.frames.push_back(replay_capture_frame());
+                recorded.frames.push_back(recorder_capture_frame());
                 game_frame();
                 flown.push_back(state_line());
             }
@@ -372,14 +367,9 @@ TEST(GamePad, TheRecorderWritesAPadFlightAsKeysThatReplayIt)
     EXPECT_EQ(recorded.frames.back().presses, "Q");
 
     // Replayed with no pad at all.
-    char* buffer = nullptr;
-    size_t size = 0;
-    std::FILE* out = open_memstream(&buffer, &size);
-    const int frames = replay_run(recorded, out, 1);
-    std::fclose(out);
+    std::string all;
+    const int frames = replay_run(recorded, 1, all);
     std::vector<std::string> replayed;
-    std::string all(buffer, size);
-    std::free(buffer);
     for (size_t start = 0; start < all.size();) {
         const size_t end = all.find('\n', start);
         std::string line = all.substr(start, end - start + 1);

@@ -10,7 +10,7 @@ prim=$2
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 status=0
-for replay in tests/replays/*.replay; do
+for replay in data/replays/*.replay; do
   if [ "${VOSTREL_SDL:-}" = compat ]; then
     env -u LD_LIBRARY_PATH "$gfx" "$replay" > "$out/gfx"
   else

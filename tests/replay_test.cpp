@@ -37,13 +37,8 @@ std::string read_file(const std::string& path)
 
 std::string run_dump(const Replay& replay)
 {
-    char* buffer = nullptr;
-    size_t size = 0;
-    std::FILE* out = open_memstream(&buffer, &size);
-    replay_run(replay, out, 4);
-    std::fclose(out);
-    std::string dump(buffer, size);
-    std::free(buffer);
+    std::string dump;
+    replay_run(replay, 4, dump);
     return dump;
 }
 
@@ -67,11 +62,10 @@ class CommittedReplay : public ReplayTest, public ::testing::WithParamInterface<
 
 TEST_P(CommittedReplay, GivesItsDumpBitForBit)
 {
-    const std::string base = std::string("tests/replays/") + GetParam();
     Replay replay;
     std::string error;
-    ASSERT_TRUE(replay_read(base + ".replay", replay, error)) << error;
-    const std::string expected = read_file(base + ".dump");
+    ASSERT_TRUE(replay_read(std::string("data/replays/") + GetParam() + ".replay", replay, error)) << error;
+    const std::string expected = read_file(std::string("tests/replays/") + GetParam() + ".dump");
     ASSERT_FALSE(expected.empty());
     const std::string actual = run_dump(replay);
     EXPECT_TRUE(actual == expected) << first_difference(expected, actual);
@@ -84,7 +78,7 @@ TEST_F(ReplayTest, LandingReplayLandsSoftlyOnAPad)
 {
     Replay replay;
     std::string error;
-    ASSERT_TRUE(replay_read("tests/replays/landing.replay", replay, error)) << error;
+    ASSERT_TRUE(replay_read("data/replays/landing.replay", replay, error)) << error;
     replay_start(replay.seed);
     int landed = -1;
     for (size_t i = 0; i < replay.frames.size() && landed < 0; ++i) {
@@ -102,7 +96,7 @@ TEST_F(ReplayTest, CrashReplayExplodesAndRelaunches)
 {
     Replay replay;
     std::string error;
-    ASSERT_TRUE(replay_read("tests/replays/crash.replay", replay, error)) << error;
+    ASSERT_TRUE(replay_read("data/replays/crash.replay", replay, error)) << error;
     replay_start(replay.seed);
     bool exploded = false;
     bool relaunched = false;
@@ -121,7 +115,7 @@ TEST_F(ReplayTest, GameReplayRunsOutOfFuelBackToTitleAndQuits)
 {
     Replay replay;
     std::string error;
-    ASSERT_TRUE(replay_read("tests/replays/game.replay", replay, error)) << error;
+    ASSERT_TRUE(replay_read("data/replays/game.replay", replay, error)) << error;
     replay_start(replay.seed);
     bool over = false;
     for (const ReplayFrame& frame : replay.frames) {
@@ -139,13 +133,9 @@ TEST_F(ReplayTest, GameReplayRunsOutOfFuelBackToTitleAndQuits)
 // The dump of every frame, each line without its frame number.
 std::vector<std::string> frame_states(const Replay& replay)
 {
-    char* buffer = nullptr;
-    size_t size = 0;
-    std::FILE* out = open_memstream(&buffer, &size);
-    replay_run(replay, out, 1);
-    std::fclose(out);
-    std::istringstream lines(std::string(buffer, size));
-    std::free(buffer);
+    std::string dump;
+    replay_run(replay, 1, dump);
+    std::istringstream lines(dump);
     std::vector<std::string> states;
     std::string line;
     while (std::getline(lines, line))
@@ -171,7 +161,7 @@ TEST_P(CommittedReplay, APauseInTheMiddleChangesNothingOutsideIt)
 {
     Replay replay;
     std::string error;
-    ASSERT_TRUE(replay_read(std::string("tests/replays/") + GetParam() + ".replay", replay, error)) << error;
+    ASSERT_TRUE(replay_read(std::string("data/replays/") + GetParam() + ".replay", replay, error)) << error;
     const std::vector<std::string> plain = frame_states(replay);
     const std::vector<int> modes = frame_modes(replay);
 

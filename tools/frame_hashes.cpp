@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "game.h"
-#include "replay.h"
+#include "replay_tool.h"
 
 // FNV-1a over the 32-bit pixels of the rows, top byte included.
 static uint64_t picture_hash(const SDL_Surface* surface)
@@ -24,18 +24,9 @@ static uint64_t picture_hash(const SDL_Surface* surface)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: frame_hashes FILE.replay\n");
-        return 2;
-    }
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     Replay replay;
-    std::string error;
-    if (!replay_read(argv[1], replay, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
+    if (const int status = replay_tool_load(argc, argv, 1, "frame_hashes FILE.replay", replay))
+        return status;
     replay_play(replay, [](int index, bool) {
         std::printf("%d %016llx\n", index, static_cast<unsigned long long>(picture_hash(DISPLAY)));
     });

@@ -1,8 +1,8 @@
-// Writes src/prim-font.cpp, the 8 x 8 font of the game's own primitives, by
+// Writes src/prim/prim-font.cpp, the 8 x 8 font of the game's own primitives, by
 // drawing every character code with SDL_gfx and reading the ink back, so the
 // table is the library's font bit for bit.
-//   make_prim_font > src/prim-font.cpp
-//   make_prim_font --check src/prim-font.cpp   (exit 1 when it differs)
+//   make_prim_font > src/prim/prim-font.cpp
+//   make_prim_font --check src/prim/prim-font.cpp   (exit 1 when it differs)
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_gfxPrimitives.h>

@@ -1,4 +1,4 @@
-// Writes the committed replays of tests/replays from scripted keys and the
+// Writes the committed replays of data/replays from scripted keys and the
 // autopilot, playing each headless while it is written:
 //   make_replays DIR
 // landing.replay  a game started, flown to a pad by the autopilot, the wait and

@@ -9,7 +9,7 @@
 #include <exception>
 
 #include "game.h"
-#include "replay.h"
+#include "recorder.h"
 
 int main(int argc, char** argv)
 {
@@ -23,7 +23,7 @@ int main(int argc, char** argv)
         game_initialize_with_seed(replay.seed);
         while (RUNNING) {
             // What the frame is about to see: the held keys and queued presses.
-            replay.frames.push_back(replay_capture_frame());
+            replay.frames.push_back(recorder_capture_frame());
             game_frame();
             SDL_framerateDelay(&FPS_MANAGER);
         }

@@ -6,22 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "replay.h"
+#include "replay_tool.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: replay_dump FILE.replay\n");
-        return 2;
-    }
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     Replay replay;
-    std::string error;
-    if (!replay_read(argv[1], replay, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    replay_run(replay, stdout, 4);
+    if (const int status = replay_tool_load(argc, argv, 1, "replay_dump FILE.replay", replay))
+        return status;
+    std::string dump;
+    replay_run(replay, 4, dump);
+    std::fwrite(dump.data(), 1, dump.size(), stdout);
     return 0;
 }

@@ -7,22 +7,13 @@
 #include <cstdlib>
 
 #include "game.h"
-#include "replay.h"
+#include "replay_tool.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: replay_frame FILE.replay OUT.ppm\n");
-        return 2;
-    }
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     Replay replay;
-    std::string error;
-    if (!replay_read(argv[1], replay, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
+    if (const int status = replay_tool_load(argc, argv, 2, "replay_frame FILE.replay OUT.ppm", replay))
+        return status;
     replay_play(replay, [](int, bool) {});
     std::FILE* out = std::fopen(argv[2], "wb");
     if (out == nullptr) {

@@ -8,12 +8,12 @@ import {gzipSync} from 'node:zlib';
 import {join} from 'node:path';
 import {ROOT, PAGE_DIR} from './harness.mjs';
 
-const REPLAYS = readdirSync(join(ROOT, 'tests', 'replays')).filter(name => name.endsWith('.replay')).sort();
+const REPLAYS = readdirSync(join(ROOT, 'data', 'replays')).filter(name => name.endsWith('.replay')).sort();
 
 test('replay_dump under node gives every committed dump bit for bit', async t => {
   for (const replay of REPLAYS) {
     await t.test(replay, () => {
-      const dump = execFileSync('node', [join('build-web', 'node', 'replay_dump.js'), join('tests', 'replays', replay)],
+      const dump = execFileSync('node', [join('build-web', 'node', 'replay_dump.js'), join('data', 'replays', replay)],
                                 {cwd: ROOT, maxBuffer: 1 << 26, encoding: 'latin1'});
       const committed = readFileSync(join(ROOT, 'tests', 'replays', replay.replace(/\.replay$/, '.dump')), 'latin1');
       if (dump !== committed) {

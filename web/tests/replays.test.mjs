@@ -11,7 +11,7 @@ import {join} from 'node:path';
 import {ROOT, serve, browser, open, canvasRgb, ppmPixels} from './harness.mjs';
 
 const NATIVE = process.env.VOSTREL_NATIVE_BUILD || join(ROOT, 'build');
-const REPLAYS = readdirSync(join(ROOT, 'tests', 'replays'))
+const REPLAYS = readdirSync(join(ROOT, 'data', 'replays'))
   .filter(name => name.endsWith('.replay')).map(name => name.replace(/\.replay$/, '')).sort();
 
 let server, chrome, scratch;
@@ -27,12 +27,12 @@ after(async () => {
 });
 
 function seedOf(name) {
-  return readFileSync(join(ROOT, 'tests', 'replays', name + '.replay'), 'latin1').match(/^seed (\d+)$/m)[1];
+  return readFileSync(join(ROOT, 'data', 'replays', name + '.replay'), 'latin1').match(/^seed (\d+)$/m)[1];
 }
 
 function nativeFrame(name) {
   const out = join(scratch, name + '.ppm');
-  execFileSync(join(NATIVE, 'replay_frame'), [join('tests', 'replays', name + '.replay'), out], {cwd: ROOT});
+  execFileSync(join(NATIVE, 'replay_frame'), [join('data', 'replays', name + '.replay'), out], {cwd: ROOT});
   return ppmPixels(readFileSync(out));
 }
 

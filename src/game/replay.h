@@ -15,10 +15,21 @@
 // letters (turn L, R; throttle U; start C), its screenshot button as s and its
 // quit combination as Q, so a pad flight replays like a keyboard flight.
 
-#include <cstdio>
+#include <SDL/SDL.h>
+
 #include <functional>
 #include <string>
 #include <vector>
+
+// The keys that the letters stand for.
+struct ReplayKey {
+    char letter;
+    SDLKey key;
+};
+constexpr int REPLAY_HELD_KEY_COUNT = 4;
+constexpr int REPLAY_PRESS_KEY_COUNT = 3;
+extern const ReplayKey REPLAY_HELD_KEYS[REPLAY_HELD_KEY_COUNT];    // L R U C
+extern const ReplayKey REPLAY_PRESS_KEYS[REPLAY_PRESS_KEY_COUNT];  // s Q P
 
 struct ReplayFrame {
     std::string held;
@@ -42,19 +53,15 @@ void replay_start(unsigned seed);
 // Holds the frame's keys and queues its presses, ready for game_frame().
 void replay_apply_frame(const ReplayFrame& frame);
 
-// The keys and pad actions held now and the presses queued now, as a frame line
-// would say.
-ReplayFrame replay_capture_frame();
-
-// One line of the state after frame `index`: mode, collision, lander, throttle,
-// camera and level cache; floats exactly, in hexadecimal.
-void replay_dump_state(std::FILE* out, int index);
+// One line of the state after frame `index`, newline included: mode, collision,
+// lander, throttle, camera and level cache; floats exactly, in hexadecimal.
+void replay_state_line(std::string& line, int index);
 
 // Starts the game with the replay's seed and runs its frames, stopping early
 // when the game quits; after_frame(index, last) follows every frame. The game is
 // left running for the caller to look at. Returns the number of frames run.
 int replay_play(const Replay& replay, const std::function<void(int index, bool last)>& after_frame);
 
-// Plays the replay, dumps the state every `dump_every` frames and after the
-// last one, and shuts the game down. Returns the number of frames run.
-int replay_run(const Replay& replay, std::FILE* dump, int dump_every);
+// Plays the replay, appends the state line of every `dump_every`th frame and of
+// the last one to `dump`, and shuts the game down. Returns the number of frames run.
+int replay_run(const Replay& replay, int dump_every, std::string& dump);

@@ -8,6 +8,13 @@
 
 #include "misc.h"
 
+struct SDL_Surface;
+
+// The game's picture, width x height x 32, that every primitive draws on and a
+// screenshot saves. The front end that shows it sets it up (in a window at
+// scale 1 it is the video surface itself).
+extern SDL_Surface* DISPLAY;
+
 struct Color {
     union {
         struct {

@@ -30,13 +30,9 @@ size_t REPLAY_FRAME = 0;
 
 void dump_state(int index)
 {
-    char* text = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&text, &size);
-    replay_dump_state(out, index);
-    std::fclose(out);
-    web_dump_line(text);
-    std::free(text);
+    static std::string line;
+    replay_state_line(line, index);
+    web_dump_line(line.c_str());
 }
 
 void stop(const char* message)
@@ -74,20 +70,13 @@ void frame()
 // loses the input focus natively.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_hide()
 {
-    SDL_Event event = {};
-    event.type = SDL_ACTIVEEVENT;
-    event.active.type = SDL_ACTIVEEVENT;
-    event.active.gain = 0;
-    event.active.state = SDL_APPINPUTFOCUS;
-    SDL_PushEvent(&event);
+    game_post_focus_lost();
 }
 
 // Called by the page when it is closed: a window closed natively.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_quit()
 {
-    SDL_Event event = {};
-    event.type = SDL_QUIT;
-    SDL_PushEvent(&event);
+    game_post_quit();
 }
 
 // The state line of the running game, as replay_dump prints it.
@@ -131,12 +120,5 @@ int main(int argc, char** argv)
         return 0;
     }
     emscripten_set_main_loop(frame, 30, 0);
-    return 0;
-}
-
-// See src/web_shim/SDL/SDL.h: only recording a replay asks, and the browser
-// edition does not record.
-int SDL_PeepEvents(SDL_Event*, int, SDL_eventaction, Uint32)
-{
     return 0;
 }

@@ -13,7 +13,6 @@
 #include <sstream>
 #include <stdexcept>
 
-SDL_Surface* DISPLAY = nullptr;
 Presentation PRESENT;
 InputGamepads GAMEPADS;
 bool RUNNING = true;
@@ -115,6 +114,24 @@ void draw_message(const std::string& text)
 }
 
 }  // namespace
+
+void game_reset()
+{
+    RUNNING = true;
+    LEVEL = Level();
+    LANDER = Lander();
+    THROTTLE = 0.0f;
+    LAST_THROTTLE = 0.0f;
+    GAME_MODE = GAME_IDLE;
+    RESUME_MODE = GAME_PLAY;
+    WAIT_ELAPSED_FRAMES = 0;
+    ZOOM_FIRST_TIME_FLAG = false;
+    LAST_ZOOM_OUT_X = 0.0f;
+    LAST_ZOOM_OUT_Y = 0.0f;
+    COLLISION = LEVEL_IN_FLIGHT;
+    SCREEN = ScreenInfo();
+    GAME = Game();
+}
 
 void game_set_defaults()
 {
@@ -356,6 +373,23 @@ void game_handle_event(const SDL_Event& event)
         throw video_mode_error();
     if (event.type == SDL_QUIT || (key_down && event.key.keysym.sym == SDLK_RETURN))
         RUNNING = false;
+}
+
+void game_post_focus_lost()
+{
+    SDL_Event event = {};
+    event.type = SDL_ACTIVEEVENT;
+    event.active.type = SDL_ACTIVEEVENT;
+    event.active.gain = 0;
+    event.active.state = SDL_APPINPUTFOCUS;
+    SDL_PushEvent(&event);
+}
+
+void game_post_quit()
+{
+    SDL_Event event = {};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
 }
 
 void game_handle_input()

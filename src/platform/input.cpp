@@ -1,52 +1,11 @@
-// The keyboard and the gamepads read as held actions. Classic SDL 1.2 never notices
-// a pad that is unplugged: it stops reading and keeps the last state, so the pad
-// would hold its throttle open for ever. The kernel hangs the device up, so each
-// pad's descriptor is watched for that.
+// The keyboard and the gamepads read as held actions. A pad that the system
+// hangs up is let go of (pad_watch.h says why).
 
 #include "input.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-
-#include <bitset>
+#include "pad_watch.h"
 
 namespace {
-
-// Descriptors looked at when finding the one that opening a pad adds.
-const int DESCRIPTOR_LIMIT = 1024;
-using Descriptors = std::bitset<DESCRIPTOR_LIMIT>;
-
-Descriptors open_descriptors()
-{
-    Descriptors open;
-    for (int fd = 0; fd < DESCRIPTOR_LIMIT; ++fd)
-        open[fd] = fcntl(fd, F_GETFD) != -1;
-    return open;
-}
-
-// The one character device opened since `before`, or -1 when there is not
-// exactly one (a library that reads pads another way).
-int new_device(const Descriptors& before)
-{
-    const Descriptors added = open_descriptors() & ~before;
-    if (added.count() != 1)
-        return -1;
-    for (int fd = 0; fd < DESCRIPTOR_LIMIT; ++fd) {
-        struct stat status;
-        if (added[fd])
-            return fstat(fd, &status) == 0 && S_ISCHR(status.st_mode) ? fd : -1;
-    }
-    return -1;
-}
-
-bool hung_up(int fd)
-{
-    if (fd < 0)
-        return false;
-    pollfd watch = {fd, 0, 0};
-    return poll(&watch, 1, 0) > 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-}
 
 bool button_held(SDL_Joystick* joystick, int buttons, int button)
 {
@@ -80,13 +39,13 @@ void input_open_gamepads(InputGamepads& pads)
     SDL_EventState(SDL_JOYBUTTONUP, SDL_IGNORE);
 
     for (int index = 0; index < reported; ++index) {
-        const Descriptors before = open_descriptors();
+        pad_watch_mark();
         SDL_Joystick* joystick = SDL_JoystickOpen(index);
         if (joystick == nullptr)
             continue;
         InputGamepad& pad = pads.pad[pads.count++];
         pad.joystick = joystick;
-        pad.device = new_device(before);
+        pad.device = pad_watch_opened_device();
     }
 }
 
@@ -146,7 +105,7 @@ InputActions input_read_gamepads(InputGamepads& pads)
         InputGamepad& pad = pads.pad[i];
         if (pad.joystick == nullptr)
             continue;
-        if (hung_up(pad.device)) {
+        if (pad_watch_hung_up(pad.device)) {
             SDL_JoystickClose(pad.joystick);
             pad.joystick = nullptr;
             pad.device = -1;

@@ -48,6 +48,10 @@ extern bool ZOOM_FIRST_TIME_FLAG;
 extern float LAST_ZOOM_OUT_X;
 extern float LAST_ZOOM_OUT_Y;
 
+// Puts every global of the game back to its value at program start, for a game
+// started again in the same process (a replay). Releases nothing.
+void game_reset();
+
 // Fills GAME with the defaults of every setting.
 void game_set_defaults();
 
@@ -76,6 +80,11 @@ void game_frame();
 // quit on Return or window close. Everything else is ignored. Throws when F11
 // leaves no video mode.
 void game_handle_event(const SDL_Event& event);
+
+// Queue the events of a window that loses the input focus and of one that is
+// closed, for front ends that learn of these otherwise and for replays.
+void game_post_focus_lost();
+void game_post_quit();
 
 // Held actions of the keyboard and every gamepad, once per frame: turning and
 // throttle in play, start from the title, a gamepad's quit combination in every

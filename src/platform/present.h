@@ -7,9 +7,7 @@
 
 #include <cstdint>
 
-// The game's picture, width x height x 32, that every primitive draws on and a
-// screenshot saves. In a window at scale 1 it is the video surface itself.
-extern SDL_Surface* DISPLAY;
+#include "draw.h"
 
 struct Presentation {
     SDL_Surface* window = nullptr;  // the video surface; null before opening

@@ -1,38 +1,27 @@
-// Reading, writing, replaying and dumping recorded flights.
+// Reading and writing recorded flights, playing them back and dumping the state.
 
 #include "replay.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "game.h"
 
-namespace {
-
-struct KeyLetter {
-    char letter;
-    SDLKey key;
-};
-
-const KeyLetter HELD_KEYS[] = {
+const ReplayKey REPLAY_HELD_KEYS[REPLAY_HELD_KEY_COUNT] = {
     {'L', SDLK_LEFT},
     {'R', SDLK_RIGHT},
     {'U', SDLK_UP},
     {'C', SDLK_LCTRL},
 };
 
-const KeyLetter PRESS_KEYS[] = {
+const ReplayKey REPLAY_PRESS_KEYS[REPLAY_PRESS_KEY_COUNT] = {
     {'s', SDLK_s},
     {'Q', SDLK_RETURN},
     {'P', SDLK_p},
 };
 
-// Letters once each, in the order first given.
-void add_letter(std::string& letters, char letter)
-{
-    if (letters.find(letter) == std::string::npos)
-        letters += letter;
-}
+namespace {
 
 bool valid_letters(const std::string& text, const char* allowed)
 {
@@ -115,103 +104,38 @@ bool replay_write(const std::string& path, const Replay& replay)
 
 void replay_start(unsigned seed)
 {
-    RUNNING = true;
-    RESUME_MODE = GAME_PLAY;
-    LEVEL = Level();
-    LANDER = Lander();
-    THROTTLE = 0.0f;
-    LAST_THROTTLE = 0.0f;
-    GAME_MODE = GAME_IDLE;
-    WAIT_ELAPSED_FRAMES = 0;
-    ZOOM_FIRST_TIME_FLAG = false;
-    LAST_ZOOM_OUT_X = 0.0f;
-    LAST_ZOOM_OUT_Y = 0.0f;
-    COLLISION = LEVEL_IN_FLIGHT;
-    SCREEN = ScreenInfo();
-    GAME = Game();
+    game_reset();
     game_initialize_with_seed(seed);
 }
 
 void replay_apply_frame(const ReplayFrame& frame)
 {
     Uint8* keys = SDL_GetKeyState(nullptr);
-    for (const KeyLetter& held : HELD_KEYS)
+    for (const ReplayKey& held : REPLAY_HELD_KEYS)
         keys[held.key] = frame.held.find(held.letter) != std::string::npos;
     for (char press : frame.presses) {
-        for (const KeyLetter& key : PRESS_KEYS) {
+        for (const ReplayKey& key : REPLAY_PRESS_KEYS) {
             if (key.letter == press)
                 push_key(key.key);
         }
-        if (press == 'X') {
-            SDL_Event event = {};
-            event.type = SDL_QUIT;
-            SDL_PushEvent(&event);
-        }
-        if (press == 'F') {
-            SDL_Event event = {};
-            event.type = SDL_ACTIVEEVENT;
-            event.active.type = SDL_ACTIVEEVENT;
-            event.active.gain = 0;
-            event.active.state = SDL_APPINPUTFOCUS;
-            SDL_PushEvent(&event);
-        }
+        if (press == 'X')
+            game_post_quit();
+        if (press == 'F')
+            game_post_focus_lost();
     }
 }
 
-ReplayFrame replay_capture_frame()
-{
-    ReplayFrame frame;
-    SDL_PumpEvents();
-    const Uint8* keys = SDL_GetKeyState(nullptr);
-    for (const KeyLetter& held : HELD_KEYS) {
-        if (keys[held.key])
-            frame.held += held.letter;
-    }
-    const InputActions pads = input_read_gamepads(GAMEPADS);
-    if (pads.turn_left)
-        add_letter(frame.held, 'L');
-    if (pads.turn_right)
-        add_letter(frame.held, 'R');
-    if (pads.throttle)
-        add_letter(frame.held, 'U');
-    if (pads.start)
-        add_letter(frame.held, 'C');
-
-    SDL_Event events[64];
-    const int count = SDL_PeepEvents(events, 64, SDL_PEEKEVENT,
-                                     SDL_KEYDOWNMASK | SDL_QUITMASK | SDL_ACTIVEEVENTMASK |
-                                         SDL_JOYBUTTONDOWNMASK);
-    for (int i = 0; i < count; ++i) {
-        const SDL_Event& event = events[i];
-        if (event.type == SDL_QUIT)
-            frame.presses += 'X';
-        else if (event.type == SDL_ACTIVEEVENT && event.active.gain == 0 &&
-                 (event.active.state & SDL_APPINPUTFOCUS) != 0)
-            frame.presses += 'F';
-        else if (input_is_screenshot_press(event))
-            frame.presses += 's';
-        else if (event.type == SDL_KEYDOWN) {
-            for (const KeyLetter& key : PRESS_KEYS) {
-                if (event.key.keysym.sym == key.key)
-                    frame.presses += key.letter;
-            }
-        }
-    }
-    // The pad's quit combination acts in this frame, as Return would.
-    if (pads.quit)
-        frame.presses += 'Q';
-    return frame;
-}
-
-void replay_dump_state(std::FILE* out, int index)
+void replay_state_line(std::string& line, int index)
 {
     const Lander& l = LANDER;
-    std::fprintf(out,
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer,
                  "%d mode %d col %d wait %d exp %d pos %a %a vel %a %a ang %a fuel %a alt %a "
                  "score %d last %d thr %a cam %d %d %a seg %d\n",
                  index, GAME_MODE, COLLISION, WAIT_ELAPSED_FRAMES, l.explode ? 1 : 0, l.pos.x, l.pos.y,
                  l.vel.x, l.vel.y, l.angle_deg, l.fuel, l.altitude, l.score, l.last_landing_score,
                  THROTTLE, SCREEN.xscroll, SCREEN.yscroll, SCREEN.zoom, LEVEL.current_segment);
+    line.assign(buffer);
 }
 
 int replay_play(const Replay& replay, const std::function<void(int index, bool last)>& after_frame)
@@ -229,11 +153,14 @@ int replay_play(const Replay& replay, const std::function<void(int index, bool l
     return index;
 }
 
-int replay_run(const Replay& replay, std::FILE* dump, int dump_every)
+int replay_run(const Replay& replay, int dump_every, std::string& dump)
 {
+    std::string line;
     const int frames = replay_play(replay, [&](int index, bool last) {
-        if (index % dump_every == 0 || last)
-            replay_dump_state(dump, index);
+        if (index % dump_every == 0 || last) {
+            replay_state_line(line, index);
+            dump += line;
+        }
     });
     game_cleanup();
     return frames;

@@ -9,7 +9,8 @@
 #include <SDL/SDL_gfxPrimitives_font.h>
 
 #include "level.h"
-#include "present.h"
+
+SDL_Surface* DISPLAY = nullptr;
 
 const Color Color::WHITE(0xFFFFFFFFu);
 const Color Color::BLACK(0x000000FFu);

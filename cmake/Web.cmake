@@ -1,0 +1,57 @@
+# The browser edition, built by emscripten's toolchain (emcmake): the page in
+# page/ and replay_dump for node in node/. Included by the top-level list, whose
+# source lists it uses.
+
+# The same arithmetic as natively: no contraction (set above), nothing
+# fast-math; exceptions on, as the game throws its start-up errors.
+add_compile_options(-O2 -fexceptions)
+set(web_link_options -O2 -fexceptions -sDISABLE_EXCEPTION_CATCHING=0 -sALLOW_MEMORY_GROWTH=1
+    "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/glue.js"
+    "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/mixer.js")
+set(web_js_libraries ${PROJECT_SOURCE_DIR}/web/glue.js ${PROJECT_SOURCE_DIR}/web/mixer.js)
+
+# Emscripten's SDL headers are partly SDL 1.3's (the shim mends that), and it
+# has no SDL_gfx: our drawer stands in under that library's names.
+add_library(vostrel_core STATIC ${VOSTREL_GAME_SOURCES} ${VOSTREL_PLATFORM_SOURCES} ${VOSTREL_WEB_SOURCES}
+                                ${VOSTREL_PRIM_SOURCES})
+target_include_directories(vostrel_core BEFORE PUBLIC src/platform/web/shim src/prim/sdl_gfx_shim)
+target_include_directories(vostrel_core PUBLIC ${VOSTREL_INCLUDES} src/prim)
+target_link_options(vostrel_core INTERFACE ${web_link_options})
+
+# The page: the game with the sounds and the demo flights in vostrel.data, and
+# the page's own files beside it.
+set(page_dir ${PROJECT_BINARY_DIR}/page)
+add_executable(vostrel src/platform/web/main.cpp)
+target_link_libraries(vostrel PRIVATE vostrel_core)
+set(preload
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/data/lander_engine.wav@/data/lander_engine.wav"
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/data/lander_explode.wav@/data/lander_explode.wav")
+file(GLOB demo_flights CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/replays/*.replay)
+foreach(flight ${demo_flights})
+  get_filename_component(name ${flight} NAME)
+  list(APPEND preload "SHELL:--preload-file ${flight}@/replays/${name}")
+endforeach()
+target_link_options(vostrel PRIVATE ${preload}
+  -sENVIRONMENT=web -sMODULARIZE=0 -sEXIT_RUNTIME=0
+  -sEXPORTED_FUNCTIONS=_main,_web_hide,_web_quit,_web_state
+  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString)
+set_target_properties(vostrel PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${page_dir}
+  LINK_DEPENDS "${web_js_libraries};${demo_flights};${PROJECT_SOURCE_DIR}/data/lander_engine.wav;${PROJECT_SOURCE_DIR}/data/lander_explode.wav")
+foreach(file index.html page.js page.css)
+  add_custom_command(OUTPUT ${page_dir}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/${file} ${page_dir}/${file}
+    DEPENDS ${PROJECT_SOURCE_DIR}/web/${file})
+  list(APPEND page_files ${page_dir}/${file})
+endforeach()
+add_custom_target(page ALL DEPENDS ${page_files})
+
+# replay_dump for node reads the real files; no audio there.
+add_executable(replay_dump tools/replay_dump.cpp tools/replay_tool.cpp)
+target_include_directories(replay_dump PRIVATE tools)
+target_link_libraries(replay_dump PRIVATE vostrel_core)
+target_link_options(replay_dump PRIVATE "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/node-pre.js"
+  -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0)
+set_target_properties(replay_dump PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/node
+  LINK_DEPENDS "${web_js_libraries};${PROJECT_SOURCE_DIR}/web/node-pre.js")

@@ -1,0 +1,85 @@
+// The browser's presentation of the game's picture: DISPLAY is a 480 x 272
+// surface in plain memory in the native pixel format, and each frame is put on
+// the page's canvas at scale 1 (the page's CSS enlarges the canvas by whole
+// factors).
+
+#include "present.h"
+
+#include <SDL/SDL.h>
+
+#include <cstdlib>
+
+// In web/glue.js: copies the picture onto the canvas; asks the page to enter or
+// leave fullscreen.
+extern "C" {
+void web_present(const void* pixels, int width, int height);
+void web_toggle_fullscreen();
+}
+
+namespace {
+
+SDL_PixelFormat FORMAT;
+
+}  // namespace
+
+bool present_open(Presentation& present, int width, int height, int bpp)
+{
+    if (bpp != 32 || DISPLAY != nullptr) {
+        SDL_SetError("the browser edition draws one 32-bit picture");
+        return false;
+    }
+    FORMAT = SDL_PixelFormat();
+    FORMAT.BitsPerPixel = 32;
+    FORMAT.BytesPerPixel = 4;
+    FORMAT.Rmask = 0x00FF0000;
+    FORMAT.Gmask = 0x0000FF00;
+    FORMAT.Bmask = 0x000000FF;
+    FORMAT.Rshift = 16;
+    FORMAT.Gshift = 8;
+    FORMAT.Aloss = 8;
+    SDL_Surface* surface = static_cast<SDL_Surface*>(std::calloc(1, sizeof(SDL_Surface)));
+    void* pixels = std::calloc(static_cast<size_t>(width) * height, 4);
+    if (surface == nullptr || pixels == nullptr) {
+        std::free(surface);
+        std::free(pixels);
+        SDL_SetError("out of memory");
+        return false;
+    }
+    surface->format = &FORMAT;
+    surface->w = width;
+    surface->h = height;
+    surface->pitch = width * 4;
+    surface->pixels = pixels;
+    surface->clip_rect.w = width;
+    surface->clip_rect.h = height;
+    surface->refcount = 1;
+    DISPLAY = surface;
+    present = Presentation();
+    present.width = width;
+    present.height = height;
+    present.bpp = bpp;
+    return true;
+}
+
+void present_frame(Presentation&)
+{
+    web_present(DISPLAY->pixels, DISPLAY->w, DISPLAY->h);
+}
+
+// The page decides: browsers allow fullscreen only where they see fit.
+bool present_toggle_fullscreen(Presentation& present)
+{
+    web_toggle_fullscreen();
+    present.fullscreen = !present.fullscreen;
+    return true;
+}
+
+void present_close(Presentation& present)
+{
+    if (DISPLAY != nullptr) {
+        std::free(DISPLAY->pixels);
+        std::free(DISPLAY);
+        DISPLAY = nullptr;
+    }
+    present = Presentation();
+}
