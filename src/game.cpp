@@ -26,6 +26,7 @@ Mix_Chunk* ENGINE_SOUND = nullptr;
 Mix_Chunk* EXPLODE_SOUND = nullptr;
 int GAME_MODE = GAME_IDLE;
 int RESUME_MODE = GAME_PLAY;
+bool START_PRESSED = false;
 int WAIT_ELAPSED_FRAMES = 0;
 bool ZOOM_FIRST_TIME_FLAG = false;
 float LAST_ZOOM_OUT_X = 0.0f;
@@ -347,11 +348,12 @@ void game_handle_event(const SDL_Event& event)
         game_make_screenshot();
     if (key_down && event.key.keysym.sym == SDLK_p)
         game_toggle_pause();
-    // A player who switches windows is not flying; gaining the focus back does
-    // not resume, P does.
-    if (event.type == SDL_ACTIVEEVENT && event.active.gain == 0 &&
-        (event.active.state & SDL_APPINPUTFOCUS) != 0 && GAME_MODE == GAME_PLAY)
+    // A player who switches windows is not flying, nor ready for the next
+    // launch; gaining the focus back does not resume, P does.
+    if (input_is_focus_loss(event) && (GAME_MODE == GAME_PLAY || GAME_MODE == GAME_WAIT))
         game_toggle_pause();
+    if (input_is_start_press(event))
+        START_PRESSED = true;
     if (key_down && event.key.keysym.sym == SDLK_F11 && !present_toggle_fullscreen(PRESENT))
         throw video_mode_error();
     if (event.type == SDL_QUIT || (key_down && event.key.keysym.sym == SDLK_RETURN))
@@ -362,6 +364,9 @@ void game_handle_input()
 {
     const InputActions held = input_read_actions(SDL_GetKeyState(nullptr), GAMEPADS);
     const int mode = GAME_MODE;
+    // A press counts in its own frame only: a click in flight starts nothing later.
+    const bool start = held.start || START_PRESSED;
+    START_PRESSED = false;
 
     if (held.quit)
         RUNNING = false;
@@ -390,7 +395,7 @@ void game_handle_input()
     }
 
     // A held test, not a press: Left Ctrl still held at the title starts.
-    if (mode == GAME_IDLE && held.start) {
+    if (mode == GAME_IDLE && start) {
         GAME_MODE = GAME_PLAY;
         game_launch_lander(true);
     }

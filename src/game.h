@@ -43,6 +43,8 @@ extern Mix_Chunk* ENGINE_SOUND;
 extern Mix_Chunk* EXPLODE_SOUND;
 extern int GAME_MODE;
 extern int RESUME_MODE;
+// A click or tap seen among this frame's events, for the frame's input.
+extern bool START_PRESSED;
 extern int WAIT_ELAPSED_FRAMES;
 extern bool ZOOM_FIRST_TIME_FLAG;
 extern float LAST_ZOOM_OUT_X;
@@ -72,14 +74,15 @@ void game_main_loop();
 void game_frame();
 
 // Screenshot on `s` or a gamepad's screenshot button; P pauses or resumes play
-// and wait; losing the input focus pauses play; fullscreen on and off on F11;
+// and wait; losing the input focus pauses play and wait; a mouse button press
+// (a tap) counts as a start in this frame's input; fullscreen on and off on F11;
 // quit on Return or window close. Everything else is ignored. Throws when F11
 // leaves no video mode.
 void game_handle_event(const SDL_Event& event);
 
 // Held actions of the keyboard and every gamepad, once per frame: turning and
-// throttle in play, start from the title, a gamepad's quit combination in every
-// mode. Nothing else acts while paused.
+// throttle in play, start from the title (also by this frame's click), a
+// gamepad's quit combination in every mode. Nothing else acts while paused.
 void game_handle_input();
 
 // A fresh lander at the launch point with new pads and the zoomed-out camera
