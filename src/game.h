@@ -107,5 +107,6 @@ void game_draw_texts();
 void game_sound_update();
 
 // Saves the screen as a BMP named after the local time in the working
-// directory; a name that is taken gets a number, _0 to _23.
+// directory; a name that is taken gets a number, _0 to _23. A picture that
+// cannot be saved is dropped with one line on stderr naming the file and why.
 void game_make_screenshot();
