@@ -40,11 +40,12 @@ const char* usage_help_text()
            "  buttons 4 and 5 held together quit\n"
            "\n"
            "Environment:\n"
-           "  SDL_AUDIODRIVER=dummy         play without sound where there is no sound device\n"
-           "  SDL_VIDEODRIVER               the video driver (x11, fbcon...); dummy shows nothing\n"
+           "  SDL_AUDIODRIVER=dummy         play silently where there is no sound device\n"
+           "  SDL_VIDEODRIVER               the video driver: x11, fbcon...\n"
            "  DISPLAY                       the X display to open the window on\n"
            "  SDL_JOYSTICK_DEVICE           pad devices to read, separated by ':', for a pad\n"
            "                                that is not seen (classic SDL 1.2)\n"
+           "\n"
            "The game runs in its working directory: it reads data/lander_engine.wav and\n"
            "data/lander_explode.wav there and saves its screenshots there.\n";
 }
