@@ -327,6 +327,7 @@ TEST_F(PresentTest, AfterTheFallbackToScaleOneF11AndF11AgainReturnToThatWindow)
     EXPECT_EQ(FAKE.asked, (std::vector<std::string>{"1920x1080 full", "480x272"}));
     EXPECT_FALSE(PRESENT.fullscreen);
     EXPECT_EQ(PRESENT.scale, 1);
+    ASSERT_NE(PRESENT.window, nullptr);
     EXPECT_EQ(PRESENT.window->w, 480);
     EXPECT_EQ(PRESENT.window->h, 272);
     EXPECT_EQ(DISPLAY, PRESENT.window);
