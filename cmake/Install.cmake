@@ -78,8 +78,10 @@ set(CPACK_PACKAGE_DESCRIPTION
 a flat pad of the wrapping terrain before the fuel runs out. Narrow pads
 multiply the landing score; fuel and score carry over from lander to lander.
 
-The game draws everything as vector graphics in a 480x272 window at a fixed
-30 frames per second, and is played with the arrow keys and Left Ctrl.")
+The game draws everything as vector graphics at a fixed 30 frames per second,
+on a 480x272 picture that the window shows at the largest whole scale that
+fits the desktop, or fullscreen. It is played with the arrow keys and Left
+Ctrl, or a gamepad; a click or tap starts a game.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "game_fixture.h"
 
 namespace {
@@ -190,6 +195,101 @@ TEST(GameControls, LeftCtrlHeldThroughGameOverStartsAgainOnTheNextFrame)
     EXPECT_EQ(GAME_MODE, GAME_PLAY);
     EXPECT_EQ(LANDER.score, 0);
     EXPECT_EQ(LANDER.fuel, 1000.0f);
+}
+
+void click(Uint8 button = SDL_BUTTON_LEFT)
+{
+    SDL_Event event = {};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = button;
+    event.button.state = SDL_PRESSED;
+    event.button.x = 240;
+    event.button.y = 136;
+    SDL_PushEvent(&event);
+}
+
+// What a frame leaves of the game, as a line to compare.
+std::string state()
+{
+    char line[256];
+    std::snprintf(line, sizeof line, "mode %d wait %d thr %a pos %a %a vel %a %a ang %a fuel %a score %d cam %d %d %a",
+                  GAME_MODE, WAIT_ELAPSED_FRAMES, THROTTLE, LANDER.pos.x, LANDER.pos.y, LANDER.vel.x, LANDER.vel.y,
+                  LANDER.angle_deg, LANDER.fuel, LANDER.score, SCREEN.xscroll, SCREEN.yscroll, SCREEN.zoom);
+    return line;
+}
+
+// The title says "click to start": a click or tap starts the very game that
+// Left Ctrl starts, in the same frame, with the same flight after it.
+TEST(GameControls, AClickOnTheTitleStartsAsLeftCtrlDoes)
+{
+    const struct {
+        const char* name;
+        Uint8 button;
+    } clicks[] = {{"left button", SDL_BUTTON_LEFT}, {"middle button", SDL_BUTTON_MIDDLE},
+                  {"right button", SDL_BUTTON_RIGHT}};
+    auto fly = [](const std::function<void()>& start) {
+        test_reset_game(19);
+        play_frames(10);
+        LANDER.fuel = 5.0f;
+        LANDER.score = 77;
+        std::vector<std::string> states;
+        start();
+        game_frame();
+        states.push_back(state());
+        test_release_all_keys();
+        hold(SDLK_UP);
+        hold(SDLK_LEFT);
+        for (int frame = 0; frame < 8; ++frame) {
+            game_frame();
+            states.push_back(state());
+        }
+        test_release_all_keys();
+        return states;
+    };
+    const std::vector<std::string> by_ctrl = fly([] { hold(SDLK_LCTRL); });
+    ASSERT_NE(by_ctrl[0].find("mode 1 "), std::string::npos) << by_ctrl[0];
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fly([&] { click(c.button); }), by_ctrl);
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << "the cursor stays hidden";
+    }
+}
+
+TEST(GameControls, AClickDoesNothingElsewhereNorLater)
+{
+    const struct {
+        const char* name;
+        int mode;
+        Uint8 button;
+    } cases[] = {
+        {"play", GAME_PLAY, SDL_BUTTON_LEFT},
+        {"waiting", GAME_WAIT, SDL_BUTTON_LEFT},
+        {"paused", GAME_PAUSE, SDL_BUTTON_LEFT},
+        {"game over", GAME_OVER, SDL_BUTTON_LEFT},
+        {"the last frame of game over", GAME_OVER, SDL_BUTTON_LEFT},
+        {"wheel on the title", GAME_IDLE, SDL_BUTTON_WHEELUP},
+        {"wheel down on the title", GAME_IDLE, SDL_BUTTON_WHEELDOWN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> runs[2];
+        for (int clicked = 0; clicked < 2; ++clicked) {
+            test_reset_game(20);
+            GAME_MODE = c.mode;
+            RESUME_MODE = GAME_PLAY;
+            COLLISION = c.mode == GAME_WAIT ? LEVEL_LANDED : LEVEL_IN_FLIGHT;
+            WAIT_ELAPSED_FRAMES = std::string(c.name).find("last") != std::string::npos ? GAME_WAIT_FRAMES - 1 : 3;
+            if (clicked)
+                click(c.button);
+            for (int frame = 0; frame < 3; ++frame) {
+                game_frame();
+                runs[clicked].push_back(state());
+            }
+        }
+        EXPECT_EQ(runs[1], runs[0]);
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    }
 }
 
 TEST(GameControls, KeysHaveNoEffectOutsidePlay)

@@ -64,6 +64,7 @@ inline void test_reset_game(unsigned seed = 1)
     std::srand(seed);
     RUNNING = true;
     GAME_MODE = GAME_IDLE;
+    START_PRESSED = false;
     WAIT_ELAPSED_FRAMES = 0;
     COLLISION = LEVEL_IN_FLIGHT;
     THROTTLE = 0.0f;

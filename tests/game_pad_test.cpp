@@ -226,6 +226,27 @@ TEST(GamePad, AQuitButtonAloneDoesNotQuitAndTheFrameCompletesOnTheCombination)
     EXPECT_GT(LANDER.pos.x, x + 2.9f) << "the attract flight still moved in that frame";
 }
 
+// Paused, the pad's quit combination still quits, as Return does.
+TEST(GamePad, TheQuitCombinationEndsAPausedGame)
+{
+    for (int mode : {GAME_PLAY, GAME_WAIT}) {
+        SCOPED_TRACE(mode == GAME_PLAY ? "paused in play" : "paused in a wait");
+        PadGame game({pad_spec("Vostrel pad", false)}, 49);
+        GAME_MODE = mode;
+        COLLISION = mode == GAME_WAIT ? LEVEL_LANDED : LEVEL_IN_FLIGHT;
+        SDL_Event p = {};
+        p.type = SDL_KEYDOWN;
+        p.key.keysym.sym = SDLK_p;
+        SDL_PushEvent(&p);
+        game_frame();
+        ASSERT_EQ(GAME_MODE, GAME_PAUSE);
+        pty_joystick_send(game.ptys[0], {pty_joystick_button(4, true), pty_joystick_button(5, true)});
+        game_frame();
+        EXPECT_FALSE(RUNNING);
+        EXPECT_EQ(GAME_MODE, GAME_PAUSE) << "nothing else acted";
+    }
+}
+
 TEST(GamePad, APadUnpluggedMidFlightLetsGoOfTheThrottleAndTheTurn)
 {
     PadGame game({pad_spec("Vostrel pad", false)}, 45);
@@ -336,6 +357,49 @@ TEST(GamePad, TwoPadsAndTheKeyboardHoldEachActionOnce)
         game_frame();
         EXPECT_NEAR(LANDER.angle_deg, angle + c.turn, 1e-3f);
         EXPECT_EQ(THROTTLE, c.throttle);
+    }
+}
+
+// What the recorder writes for one frame of keys and pad records.
+TEST(GamePad, TheRecorderWritesEachActionOnceAndThePadsScreenshotButton)
+{
+    const struct {
+        const char* name;
+        std::vector<SDLKey> keys;
+        std::vector<js_event> pad;
+        const char* held;
+        const char* presses;
+    } cases[] = {
+        {"left on the keys and the stick", {SDLK_LEFT}, {pty_joystick_axis(0, -32768)}, "L", ""},
+        {"right on the keys and the stick", {SDLK_RIGHT}, {pty_joystick_axis(0, 32767)}, "R", ""},
+        {"up on the keys and the stick", {SDLK_UP}, {pty_joystick_axis(1, -32768)}, "U", ""},
+        {"left ctrl and the throttle button", {SDLK_LCTRL}, {pty_joystick_button(0, true)}, "CU", ""},
+        {"up, left ctrl, the stick and the button", {SDLK_UP, SDLK_LCTRL},
+         {pty_joystick_axis(1, -32768), pty_joystick_button(0, true)}, "UC", ""},
+        {"the screenshot button", {}, {pty_joystick_button(1, true)}, "", "s"},
+        {"the screenshot button and the key", {}, {pty_joystick_button(1, true)}, "", "ss"},
+        {"the quit combination", {}, {pty_joystick_button(4, true), pty_joystick_button(5, true)}, "", "Q"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PadGame game({pad_spec("Vostrel pad", false)}, 50);
+        for (SDLKey key : c.keys)
+            game.keys[key] = 1;
+        if (std::string(c.presses) == "ss") {
+            SDL_Event key = {};
+            key.type = SDL_KEYDOWN;
+            key.key.keysym.sym = SDLK_s;
+            SDL_PushEvent(&key);
+        }
+        pty_joystick_send(game.ptys[0], c.pad);
+        const ReplayFrame frame = recorder_capture_frame();
+        EXPECT_EQ(frame.held, c.held);
+        EXPECT_EQ(frame.presses, c.presses);
+        // The frame itself must not write a picture into the test's directory.
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+        RUNNING = true;
     }
 }
 

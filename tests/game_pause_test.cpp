@@ -1,4 +1,4 @@
-// Pause: P in play and wait, a lost input focus in play, nothing advancing while
+// Pause: P in play and wait, a lost input focus in play and wait, nothing advancing while
 // paused, the picture kept with PAUSED over it, the keys that still act, and the
 // sound that stops and goes on where it was.
 
@@ -131,7 +131,7 @@ TEST(GamePause, PTogglesPlayAndWaitButNotTheTitleOrGameOver)
     }
 }
 
-TEST(GamePause, LosingTheInputFocusPausesPlayOnly)
+TEST(GamePause, LosingTheInputFocusPausesPlayAndWait)
 {
     const struct {
         const char* name;
@@ -145,7 +145,9 @@ TEST(GamePause, LosingTheInputFocusPausesPlayOnly)
         {"iconified, focus lost too", GAME_PLAY, SDL_APPACTIVE | SDL_APPINPUTFOCUS, 0, GAME_PAUSE},
         {"only the mouse left", GAME_PLAY, SDL_APPMOUSEFOCUS, 0, GAME_PLAY},
         {"focus gained", GAME_PLAY, SDL_APPINPUTFOCUS, 1, GAME_PLAY},
-        {"waiting", GAME_WAIT, SDL_APPINPUTFOCUS, 0, GAME_WAIT},
+        {"waiting", GAME_WAIT, SDL_APPINPUTFOCUS, 0, GAME_PAUSE},
+        {"waiting, focus gained", GAME_WAIT, SDL_APPINPUTFOCUS, 1, GAME_WAIT},
+        {"waiting, only the mouse left", GAME_WAIT, SDL_APPMOUSEFOCUS, 0, GAME_WAIT},
         {"title", GAME_IDLE, SDL_APPINPUTFOCUS, 0, GAME_IDLE},
         {"game over", GAME_OVER, SDL_APPINPUTFOCUS, 0, GAME_OVER},
     };
@@ -171,6 +173,34 @@ TEST(GamePause, LosingTheInputFocusPausesPlayOnly)
     press(SDLK_p);
     game_frame();
     EXPECT_EQ(GAME_MODE, GAME_PLAY);
+}
+
+// Switching windows after a touchdown: the next lander is not launched while
+// nobody is there, however long that is, and goes when P resumes the wait.
+TEST(GamePause, NoLanderIsLaunchedWhileTheFocusIsAway)
+{
+    test_reset_game(66);
+    GAME_MODE = GAME_WAIT;
+    COLLISION = LEVEL_LANDED;
+    WAIT_ELAPSED_FRAMES = GAME_WAIT_FRAMES - 10;
+    game_frame();
+    lose_focus();
+    const Frozen before = Frozen::now();
+    for (int frame = 0; frame < 3 * GAME_WAIT_FRAMES; ++frame)
+        game_frame();
+    EXPECT_EQ(GAME_MODE, GAME_PAUSE);
+    EXPECT_EQ(RESUME_MODE, GAME_WAIT);
+    Frozen now = Frozen::now();
+    now.mode = before.mode;
+    expect_same(before, now);
+
+    press(SDLK_p);
+    for (int frame = 0; frame < 8; ++frame)
+        game_frame();
+    EXPECT_EQ(GAME_MODE, GAME_WAIT);
+    game_frame();
+    EXPECT_EQ(GAME_MODE, GAME_PLAY) << "launched on the wait's own last frame";
+    EXPECT_EQ(LANDER.pos.x, GAME.lander_launch_xpos);
 }
 
 TEST(GamePause, NothingAdvancesWhileEveryOtherKeyIsHeld)

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -573,7 +574,17 @@ TEST_F(GameScreenshotTest, NameTakenAfterTheCheckIsNotWrittenOver)
     }
 }
 
-TEST_F(GameScreenshotTest, UnwritableDirectoryGetsNoFileAndPlayGoesOn)
+// One line on stderr that names the picture's file and says why it is missing.
+void expect_failure_line(const std::string& output, const TwoSeconds& seconds, const std::string& reason)
+{
+    const std::string tail = " not saved: " + reason + "\n";
+    bool named = false;
+    for (const std::string& stamp : seconds.stamps)
+        named = named || output == "Screenshot " + shot_name(stamp, PLAIN) + tail;
+    EXPECT_TRUE(named) << "stderr: " << output;
+}
+
+TEST_F(GameScreenshotTest, UnwritableDirectoryGetsNoFileAndSaysWhy)
 {
     ASSERT_EQ(chmod(".", 0555), 0);
     const PermissionsEnforced enforced;
@@ -584,20 +595,43 @@ TEST_F(GameScreenshotTest, UnwritableDirectoryGetsNoFileAndPlayGoesOn)
         GTEST_SKIP() << "a directory of mode 555 stays writable here";
     }
 
+    const TwoSeconds seconds;
     test_push_key(SDLK_s);
     testing::internal::CaptureStderr();
     EXPECT_NO_THROW(game_frame());
     const std::string error_output = testing::internal::GetCapturedStderr();
+    if (!seconds.still_valid()) {
+        GTEST_SKIP() << "the clock moved on by more than a second";
+    }
     EXPECT_TRUE(RUNNING);
-    EXPECT_EQ(error_output, "");
+    expect_failure_line(error_output, seconds, std::strerror(EACCES));
     EXPECT_TRUE(files_here().empty());
 }
 
+// The working directory removed under the running game.
+TEST_F(GameScreenshotTest, VanishedDirectorySaysWhyAndPlayGoesOn)
+{
+    const TwoSeconds seconds;
+    ASSERT_EQ(rmdir(dir_.c_str()), 0);
+    test_push_key(SDLK_s);
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(game_frame());
+    const std::string error_output = testing::internal::GetCapturedStderr();
+    if (!seconds.still_valid()) {
+        GTEST_SKIP() << "the clock moved on by more than a second";
+    }
+    EXPECT_TRUE(RUNNING);
+    expect_failure_line(error_output, seconds, std::strerror(ENOENT));
+    EXPECT_NO_THROW(game_frame());
+    EXPECT_TRUE(RUNNING);
+}
+
 // A disk that fills up in the middle of the picture: the part already written
-// is removed again.
-TEST_F(GameScreenshotTest, IncompleteWriteLeavesNoFileAndPlayGoesOn)
+// is removed again, and the player is told.
+TEST_F(GameScreenshotTest, IncompleteWriteLeavesNoFileAndSaysWhy)
 {
     std::string error_output;
+    const TwoSeconds seconds;
     {
         const FileSizeLimit limit(16 * 1024);
         ASSERT_TRUE(limit.active());
@@ -607,11 +641,14 @@ TEST_F(GameScreenshotTest, IncompleteWriteLeavesNoFileAndPlayGoesOn)
         error_output = testing::internal::GetCapturedStderr();
     }
     EXPECT_TRUE(RUNNING);
-    EXPECT_EQ(error_output, "");
+    if (seconds.still_valid())
+        expect_failure_line(error_output, seconds, std::strerror(EFBIG));
     EXPECT_TRUE(files_here().empty());
 
-    // With room again the next picture is whole.
+    // With room again the next picture is whole, and nothing is said.
+    testing::internal::CaptureStderr();
     game_make_screenshot();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     const std::set<std::string> names = files_here();
     ASSERT_EQ(names.size(), 1u);
     int width = 0, height = 0;

@@ -1,6 +1,9 @@
 // Engine and explosion on the shared mixer channel, frame by frame, with the
 // real sounds on an open (dummy) audio device. The dummy device plays in real
-// time, so fades are waited for with short delays.
+// time, so fades are waited for with short delays. A busy machine only makes
+// the mixer late: where a check needs the sound to stay where it is across
+// frames, the mixer is held still with the audio lock instead of trusting the
+// clock, and the time limits only keep a hang from lasting for ever.
 
 #include <cfloat>
 #include <cmath>
@@ -13,11 +16,20 @@ namespace {
 
 const int CHANNEL = GAME_SOUND_CHANNEL;
 
-// Longest real-time wait for a 666 ms fade to end: the mixer notices the end
-// only at its next buffer, and a busy machine delays that further.
-const Uint32 FADE_END_TIMEOUT_MS = 1500;
-// The explosion lasts 1.3 s.
-const Uint32 EXPLOSION_END_TIMEOUT_MS = 1800;
+// Longest real-time wait for a 666 ms fade, or the 1.3 s explosion, to end:
+// far beyond them, as a starved mixer thread can be late by seconds.
+const Uint32 FADE_END_TIMEOUT_MS = 20000;
+const Uint32 EXPLOSION_END_TIMEOUT_MS = 20000;
+
+// The mixer thread held still for the object's life: nothing plays on, fades
+// and ends, while the game's own calls (which take the same lock) go on.
+class MixerHeld {
+public:
+    MixerHeld() { SDL_LockAudio(); }
+    ~MixerHeld() { SDL_UnlockAudio(); }
+    MixerHeld(const MixerHeld&) = delete;
+    MixerHeld& operator=(const MixerHeld&) = delete;
+};
 // Before this much real time has passed since the fade began, it cannot be over.
 const Uint32 SURELY_STILL_FADING_MS = 500;
 
@@ -223,16 +235,13 @@ TEST_F(GameSoundTest, CrashDuringAFadeCutsTheFadeShort)
     for (int frame = 0; frame < 6; ++frame)
         game_frame();
     hold_throttle(false);
+    // The fade held half way: the volume turned down as the mixer would have,
+    // so that the explosion shows whether it was given back.
+    const MixerHeld held;
     for (int frame = 0; frame < 5; ++frame)
         game_frame();
     ASSERT_EQ(channel_state(), "engine fading out");
-    // Let the fade turn the volume down, so that the explosion shows whether
-    // it was given back.
-    const Uint32 fade_start = SDL_GetTicks();
-    while (Mix_Volume(CHANNEL, -1) == MIX_MAX_VOLUME &&
-           SDL_GetTicks() - fade_start < SURELY_STILL_FADING_MS)
-        SDL_Delay(10);
-    ASSERT_LT(Mix_Volume(CHANNEL, -1), MIX_MAX_VOLUME);
+    Mix_Volume(CHANNEL, MIX_MAX_VOLUME / 3);
 
     place_lander_in_ground(CRASH_TOUCHDOWN);
     game_frame();
@@ -255,17 +264,19 @@ TEST_F(GameSoundTest, ReopeningDuringAFadeRestartsOnlyAfterIt)
     for (int frame = 0; frame < 6; ++frame)
         game_frame();
     hold_throttle(false);
-    for (int frame = 0; frame < 5; ++frame)
-        game_frame();
-    const Uint32 fade_start = SDL_GetTicks();
-    ASSERT_EQ(channel_state(), "engine fading out");
+    {
+        // Held from the fade's first frame, so that it cannot end meanwhile.
+        const MixerHeld held;
+        for (int frame = 0; frame < 5; ++frame)
+            game_frame();
+        ASSERT_EQ(channel_state(), "engine fading out");
 
-    hold_throttle(true);
-    for (int frame = 0; frame < 3; ++frame) {
-        game_frame();
-        ASSERT_GT(THROTTLE, 0.0f);
-        ASSERT_LT(SDL_GetTicks() - fade_start, SURELY_STILL_FADING_MS);
-        EXPECT_EQ(channel_state(), "engine fading out") << "reopened frame " << frame;
+        hold_throttle(true);
+        for (int frame = 0; frame < 3; ++frame) {
+            game_frame();
+            ASSERT_GT(THROTTLE, 0.0f);
+            EXPECT_EQ(channel_state(), "engine fading out") << "reopened frame " << frame;
+        }
     }
 
     ASSERT_TRUE(wait_for_silence()) << "the fade has not ended";
@@ -377,18 +388,17 @@ TEST_F(GameSoundTest, NextFlightFadesTheExplosionOnlyAfterAnOpenThrottle)
         ASSERT_EQ(COLLISION, LEVEL_CRASHED);
         hold_throttle(false);
 
+        // The sample lasts 1.3 s, the wait 3.5: the mixer is held so that the
+        // explosion still plays when the next lander flies, however long the
+        // wait's frames take here.
+        const MixerHeld held;
         game_frame();
-        const Uint32 explosion_start = SDL_GetTicks();
         ASSERT_EQ(channel_state(), "explosion");
         ASSERT_GT(LANDER.fuel, 0.0f);
         while (GAME_MODE == GAME_WAIT)
             game_frame();
         ASSERT_EQ(GAME_MODE, GAME_PLAY);
         EXPECT_EQ(LAST_THROTTLE != 0.0f, c.throttle_at_crash);
-        // The sample lasts 1.3 s; the wait's frames run without their delay.
-        if (SDL_GetTicks() - explosion_start > 900) {
-            GTEST_SKIP() << "the wait took too long for the explosion to be still playing";
-        }
         ASSERT_EQ(channel_state(), "explosion");
 
         game_frame();

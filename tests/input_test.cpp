@@ -141,6 +141,27 @@ TEST(InputGamepad, AxesTurnAndOpenTheThrottleBeyondTheDeadZone)
     }
 }
 
+// The fewest axes that still turn: one stick axis, no throttle axis.
+TEST(InputGamepad, APadWithASingleAxisTurnsBeyondTheDeadZone)
+{
+    PadSession session({driven_pad("Vostrel one axis", 1)});
+    expect_pads(session, 1);
+    if (session.pads.count == 1) {
+        EXPECT_EQ(SDL_JoystickNumAxes(session.pads.pad[0].joystick), 1);
+    }
+    const struct {
+        int value;
+        const char* held;
+    } cases[] = {{-32768, "L"}, {-8193, "L"}, {-8192, ""}, {0, ""}, {8192, ""}, {8193, "R"}, {32767, "R"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        SDL_ClearError();
+        EXPECT_EQ(letters(session.send(0, {pty_joystick_axis(0, c.value)})), c.held);
+        EXPECT_STREQ(SDL_GetError(), "") << "no second axis was asked for";
+    }
+    EXPECT_EQ(letters(session.send(0, {pty_joystick_axis(0, 0), pty_joystick_button(0, true)})), "TS");
+}
+
 TEST(InputGamepad, TheHatTurnsAndUpOpensTheThrottle)
 {
     PadSession session({driven_pad("Vostrel hat pad", 4, true)});
@@ -253,6 +274,20 @@ TEST(InputGamepad, TwoPadsHoldEachActionOnce)
     // The quit buttons must be held on one pad.
     EXPECT_EQ(letters(session.send(0, {pty_joystick_button(4, true)})), "LTS");
     EXPECT_EQ(letters(session.send(1, {pty_joystick_button(5, true)})), "LTS");
+    EXPECT_EQ(letters(session.send(1, {pty_joystick_button(4, true)})), "LTSQ");
+
+    // The quit combination on either pad alone, the other idle, quits.
+    for (size_t quitter : {size_t{0}, size_t{1}}) {
+        SCOPED_TRACE(quitter == 0 ? "the first pad quits" : "the second pad quits");
+        const std::vector<js_event> idle = {pty_joystick_axis(0, 0), pty_joystick_button(0, false),
+                                            pty_joystick_button(4, false), pty_joystick_button(5, false)};
+        session.send(0, idle);
+        EXPECT_EQ(letters(session.send(1, idle)), "");
+        EXPECT_EQ(letters(session.send(quitter, {pty_joystick_button(4, true), pty_joystick_button(5, true)})), "Q");
+        session.send(quitter, idle);
+    }
+    session.send(0, {pty_joystick_axis(0, 0), pty_joystick_button(4, true)});
+    session.send(1, {pty_joystick_axis(0, -32768), pty_joystick_button(0, true), pty_joystick_button(5, true)});
     EXPECT_EQ(letters(session.send(1, {pty_joystick_button(4, true)})), "LTSQ");
 
     // Pad A unplugged leaves B's actions alone.

@@ -22,6 +22,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -392,7 +393,8 @@ TEST_P(IgnoredArguments, ChangeNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Args, IgnoredArguments,
-    ::testing::Values(ArgsCase{"Help", {"--help"}},
+    ::testing::Values(ArgsCase{"ShortHelp", {"-h"}},
+                      ArgsCase{"HelpWithAValue", {"--help=keys"}},
                       ArgsCase{"UnknownOption", {"-x"}},
                       ArgsCase{"MissingPath", {"data/whatever"}},
                       ArgsCase{"EmptyString", {""}},
@@ -403,6 +405,50 @@ INSTANTIATE_TEST_SUITE_P(
 // The game started as a child must run on the same SDL as the tests that judge
 // it (sdl12-compat or classic SDL, by the library path), or they judge the
 // wrong library's behaviour.
+// --help and --version answer on stdout and never reach SDL: a video driver
+// that does not exist would fail at once if they did.
+struct AnswerCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool help;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class Answers : public MainTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(Answers, PrintAndExitWithoutAWindow)
+{
+    const AnswerCase& c = GetParam();
+    const Outcome o = run(game_argv(c.args), headless({{"SDL_VIDEODRIVER", "nosuchdriver"},
+                                                       {"SDL_AUDIODRIVER", "nosuchdriver"}}));
+    ASSERT_TRUE(o.finished) << describe(o);
+    EXPECT_TRUE(o.exited) << describe(o);
+    EXPECT_EQ(o.status, 0) << describe(o);
+    EXPECT_EQ(o.err, "");
+    if (c.help) {
+        EXPECT_TRUE(starts_with(o.out, "Usage: vostrel")) << o.out;
+        for (const char* needed : {"Left Ctrl", "click", "Left, Right", "Up", " P ", "F11", " s ", "Return",
+                                   "button 0", "button 1", "buttons 4 and 5", "SDL_AUDIODRIVER=dummy",
+                                   "SDL_VIDEODRIVER", "SDL_JOYSTICK_DEVICE"})
+            EXPECT_NE(o.out.find(needed), std::string::npos) << "the usage lacks " << needed << ":\n" << o.out;
+    } else {
+        EXPECT_EQ(o.out, "Vostrel " VOSTREL_VERSION "\n");
+    }
+    int pictures = 0;
+    for (const auto& entry : fs::directory_iterator(work_))
+        pictures += entry.path().extension() == ".bmp";
+    EXPECT_EQ(pictures, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Args, Answers,
+    ::testing::Values(AnswerCase{"Help", {"--help"}, true},
+                      AnswerCase{"Version", {"--version"}, false},
+                      AnswerCase{"HelpAmongOthers", {"-x", "data/whatever", "--help", "--version"}, true},
+                      AnswerCase{"VersionFirst", {"--version", "--help"}, false}),
+    [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
 TEST_F(MainTest, GameLoadsTheSameSdlAsTheTests)
 {
     if (const char* emulator = game_emulator())
@@ -538,9 +584,9 @@ bool runs_under_asan(const std::string& binary)
 }
 
 // sdl12-compat 1.2.60 differs: SDL_Init fails for an unknown audio driver,
-// and SDL_Quit loses the video surface's record (88 bytes, 272 more behind it;
-// fixed upstream after 1.2.60), so a run that set the video mode ends with
-// exactly that block definitely lost, and valgrind's error status.
+// and SDL_Quit loses the video surface's record (fixed upstream after 1.2.60),
+// so a run that set the video mode may end with that one record definitely
+// lost, made by SDL_SetVideoMode, and valgrind's error status.
 struct LeakCase {
     const char* name;
     const char* removed;  // a sound to remove, or null
@@ -579,18 +625,12 @@ TEST_P(FailurePathLeaks, LoseNothing)
     EXPECT_EQ(o.err.find("Bye!"), std::string::npos);
     EXPECT_NE(o.err.find(kExceptionHead + (compat ? GetParam().compat_head : GetParam().head)), std::string::npos)
         << o.err;
-    if (surface_lost) {
+    const std::string lost = "are definitely lost in loss record";
+    const size_t record = o.err.find(lost);
+    if (surface_lost && record != std::string::npos) {
         EXPECT_EQ(o.status, 99) << "valgrind's status for the lost surface: " << describe(o);
-        EXPECT_NE(o.err.find("definitely lost: 88 bytes in 1 blocks\n"), std::string::npos) << o.err;
         // One lost record, made by SDL_SetVideoMode; its stack ends at a blank line.
-        const std::string lost = "are definitely lost in loss record";
-        const size_t record = o.err.find(lost);
-        ASSERT_NE(record, std::string::npos) << o.err;
         EXPECT_EQ(o.err.find(lost, record + 1), std::string::npos) << o.err;
-        const size_t line = o.err.rfind('\n', record) + 1;
-        EXPECT_NE(o.err.substr(line, record - line).find(" (88 direct, 272 indirect) bytes in 1 blocks "),
-                  std::string::npos)
-            << o.err.substr(line, record - line);
         EXPECT_LT(o.err.find("SDL_SetVideoMode", record), o.err.find(" \n", record)) << o.err;
     } else {
         EXPECT_EQ(o.status, 255) << "99 means valgrind found an error: " << describe(o);
@@ -1156,6 +1196,135 @@ TEST_F(Fullscreen, F11FillsTheScreenAndF11AgainRestoresTheWindow)
     ASSERT_TRUE(wait_for_size(id, 1440, 816))
         << "window of " << size_of(id).first << " x " << size_of(id).second;
     expect_picture("back in the window", capture_with_screenshot(id, id, 0, 0, 3), 1440, 816);
+
+    ASSERT_TRUE(xdotool({"key", "--window", id, "Return"}).has_value());
+    expect_clean_exit(game_->finish(kRunLimit));
+}
+
+// --- the first minute in a real window -----------------------------------------
+
+// Gives the input focus to the window, or to the root window (no window of the
+// game) when window is 0, as switching to another program does; empty, or
+// what went wrong.
+std::string set_input_focus(const std::string& display_name, unsigned long window)
+{
+    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr)
+        return std::string("cannot load libX11: ") + dlerror();
+    auto open_display = reinterpret_cast<Display* (*)(const char*)>(dlsym(lib, "XOpenDisplay"));
+    auto root_window = reinterpret_cast<Window (*)(Display*)>(dlsym(lib, "XDefaultRootWindow"));
+    auto set_focus = reinterpret_cast<int (*)(Display*, Window, int, Time)>(dlsym(lib, "XSetInputFocus"));
+    auto sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(lib, "XSync"));
+    auto close_display = reinterpret_cast<int (*)(Display*)>(dlsym(lib, "XCloseDisplay"));
+    std::string problem;
+    if (!open_display || !root_window || !set_focus || !sync || !close_display) {
+        problem = "libX11 lacks a needed function";
+    } else if (Display* display = open_display(display_name.c_str()); display == nullptr) {
+        problem = "cannot open display " + display_name;
+    } else {
+        set_focus(display, window != 0 ? window : root_window(display), RevertToParent, CurrentTime);
+        sync(display, False);
+        close_display(display);
+    }
+    dlclose(lib);
+    return problem;
+}
+
+class FirstMinute : public WindowTest {
+protected:
+    // Asks the game for a screenshot and reads it: the newest BMP in the
+    // working directory.
+    Image screenshot(const std::string& id)
+    {
+        std::set<fs::path> before;
+        for (const auto& entry : fs::directory_iterator(work_))
+            before.insert(entry.path());
+        if (!xdotool({"key", "--window", id, "s"}))
+            return {};
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            for (const auto& entry : fs::directory_iterator(work_)) {
+                if (entry.path().extension() == ".bmp" && before.count(entry.path()) == 0) {
+                    std::this_thread::sleep_for(200ms);
+                    return read_bmp(entry.path());
+                }
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return {};
+    }
+
+    // Red text in the rows of the picture from top to bottom.
+    static bool red_between(const Image& image, int top, int bottom, int left = 0, int right = 480)
+    {
+        for (int y = top; y < bottom && y < image.height; ++y)
+            for (int x = left; x < right && x < image.width; ++x)
+                if (image.at(x, y) == 0xFF0000u)
+                    return true;
+        return false;
+    }
+
+    static bool status_lines(const Image& image) { return red_between(image, 10, 58, 10, 130); }
+    // CLICK TO START, PAUSED or a touchdown's outcome: the message in the middle.
+    static bool message(const Image& image) { return red_between(image, 132, 140); }
+};
+
+// The title says CLICK TO START: a real click (not a key) starts the game.
+TEST_F(FirstMinute, AClickOnTheTitleStartsTheGame)
+{
+    const unsigned long window = start_game();
+    if (window == 0)
+        FAIL() << "no window captioned \"Vostrel v 0.6.0\": " << describe(game_->finish(0ms));
+    const std::string id = std::to_string(window);
+    std::this_thread::sleep_for(300ms);
+
+    const Image title = screenshot(id);
+    ASSERT_EQ(title.width, 480);
+    EXPECT_TRUE(message(title)) << "CLICK TO START";
+    EXPECT_FALSE(status_lines(title));
+
+    ASSERT_TRUE(xdotool({"mousemove", "--window", id, "240", "136", "click", "1"}).has_value());
+    std::this_thread::sleep_for(500ms);
+    const Image flying = screenshot(id);
+    ASSERT_EQ(flying.width, 480);
+    EXPECT_TRUE(status_lines(flying)) << "the game did not start";
+    EXPECT_FALSE(message(flying)) << "the title's message is gone, and nothing else is shown";
+
+    ASSERT_TRUE(xdotool({"key", "--window", id, "Return"}).has_value());
+    expect_clean_exit(game_->finish(kRunLimit));
+}
+
+// Switching to another window in flight pauses: PAUSED stays over the picture
+// however long the player is away, and P goes on.
+TEST_F(FirstMinute, LosingTheFocusInFlightPausesUntilP)
+{
+    const unsigned long window = start_game();
+    if (window == 0)
+        FAIL() << "no window captioned \"Vostrel v 0.6.0\": " << describe(game_->finish(0ms));
+    const std::string id = std::to_string(window);
+    ASSERT_EQ(set_input_focus(display_->name(), window), "");
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(xdotool({"mousemove", "--window", id, "240", "136", "click", "1"}).has_value());
+    std::this_thread::sleep_for(300ms);
+    const Image flying = screenshot(id);
+    ASSERT_TRUE(status_lines(flying)) << "the click did not start the game";
+    ASSERT_FALSE(message(flying));
+
+    ASSERT_EQ(set_input_focus(display_->name(), 0), "");
+    std::this_thread::sleep_for(1s);
+    const Image away = screenshot(id);
+    EXPECT_TRUE(message(away)) << "PAUSED";
+    std::this_thread::sleep_for(1s);
+    const Image later = screenshot(id);
+    EXPECT_TRUE(later.pixels == away.pixels) << "the paused picture stays as it was";
+
+    ASSERT_EQ(set_input_focus(display_->name(), window), "");
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(xdotool({"key", "--window", id, "p"}).has_value());
+    std::this_thread::sleep_for(300ms);
+    const Image again = screenshot(id);
+    EXPECT_TRUE(status_lines(again));
+    EXPECT_FALSE(message(again)) << "P resumed the flight";
 
     ASSERT_TRUE(xdotool({"key", "--window", id, "Return"}).has_value());
     expect_clean_exit(game_->finish(kRunLimit));

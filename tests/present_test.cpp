@@ -1,14 +1,60 @@
 // The presentation: the choice of the whole scale, the enlargement into exact
-// blocks, and fullscreen on the headless driver with the picture kept. The
-// real window, at its real scale, is checked under Xvfb by main_test.
+// blocks, fullscreen on the headless driver with the picture kept, and what
+// happens when the display refuses a mode. The real window, at its real scale,
+// is checked under Xvfb by main_test.
+
+#include <dlfcn.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "draw.h"
 #include "game_fixture.h"
 #include "present.h"
+
+namespace {
+
+// A display that refuses some modes and reports a desktop of its own, standing
+// in for SDL's answers; by default everything goes to SDL untouched.
+struct Display {
+    bool refuse_windows_above_one = false;  // only a 480 x 272 window opens
+    bool refuse_all = false;
+    int desktop_width = 0;  // reported before the first mode; 0: SDL's own answer
+    int desktop_height = 0;
+    std::vector<std::string> asked;  // the modes asked for, as "WxH" or "WxH full"
+};
+Display FAKE;
+
+}  // namespace
+
+extern "C" SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
+{
+    using SetVideoMode = SDL_Surface* (*)(int, int, int, Uint32);
+    static const auto real = reinterpret_cast<SetVideoMode>(dlsym(RTLD_NEXT, "SDL_SetVideoMode"));
+    const bool full = (flags & SDL_FULLSCREEN) != 0;
+    FAKE.asked.push_back(std::to_string(width) + "x" + std::to_string(height) + (full ? " full" : ""));
+    if (FAKE.refuse_all || (FAKE.refuse_windows_above_one && !full && (width > 480 || height > 272))) {
+        SDL_SetError("this display refuses %dx%d", width, height);
+        return nullptr;
+    }
+    return real(width, height, bpp, flags);
+}
+
+extern "C" const SDL_VideoInfo* SDL_GetVideoInfo(void)
+{
+    using GetVideoInfo = const SDL_VideoInfo* (*)();
+    static const auto real = reinterpret_cast<GetVideoInfo>(dlsym(RTLD_NEXT, "SDL_GetVideoInfo"));
+    static SDL_VideoInfo info;
+    const SDL_VideoInfo* answer = real();
+    if (answer == nullptr || FAKE.desktop_width == 0)
+        return answer;
+    info = *answer;
+    info.current_w = FAKE.desktop_width;
+    info.current_h = FAKE.desktop_height;
+    return &info;
+}
 
 namespace {
 
@@ -241,6 +287,74 @@ TEST_F(PresentTest, F11GoesFullscreenAndBackWithThePictureKeptAndDrawnOn)
     EXPECT_EQ(DISPLAY->w, 480);
     EXPECT_EQ(DISPLAY->h, 272);
     EXPECT_EQ(repainted(), 0) << "the picture did not survive the way back";
+}
+
+// Opens the window again as start-up does, under whatever FAKE says.
+bool reopen()
+{
+    return present_open(PRESENT, 480, 272, 32);
+}
+
+// Back to the plain headless window for the next test.
+void restore_window()
+{
+    FAKE = Display();
+    PRESENT = Presentation();
+    ASSERT_TRUE(reopen()) << SDL_GetError();
+    ASSERT_EQ(DISPLAY, PRESENT.window);
+}
+
+// A big desktop whose display opens no window larger than the picture: the
+// game falls back to scale 1, and fullscreen and back return to that window.
+TEST_F(PresentTest, AfterTheFallbackToScaleOneF11AndF11AgainReturnToThatWindow)
+{
+    FAKE = Display();
+    FAKE.desktop_width = 1920;
+    FAKE.desktop_height = 1080;
+    FAKE.refuse_windows_above_one = true;
+    ASSERT_TRUE(reopen()) << SDL_GetError();
+    EXPECT_EQ(FAKE.asked, (std::vector<std::string>{"1440x816", "480x272"}));
+    EXPECT_EQ(PRESENT.scale, 1);
+    EXPECT_EQ(PRESENT.window_scale, 1);
+    EXPECT_EQ(DISPLAY, PRESENT.window);
+    paint();
+
+    FAKE.asked.clear();
+    EXPECT_NO_THROW(press_f11());
+    EXPECT_TRUE(PRESENT.fullscreen);
+    EXPECT_EQ(PRESENT.scale, 3);
+    EXPECT_NO_THROW(press_f11());
+    EXPECT_EQ(FAKE.asked, (std::vector<std::string>{"1920x1080 full", "480x272"}));
+    EXPECT_FALSE(PRESENT.fullscreen);
+    EXPECT_EQ(PRESENT.scale, 1);
+    ASSERT_NE(PRESENT.window, nullptr);
+    EXPECT_EQ(PRESENT.window->w, 480);
+    EXPECT_EQ(PRESENT.window->h, 272);
+    EXPECT_EQ(DISPLAY, PRESENT.window);
+    EXPECT_EQ(repainted(), 0) << "the picture came along";
+    restore_window();
+}
+
+// F11 when neither fullscreen nor the window can be set any more.
+TEST_F(PresentTest, F11WithNoModeLeftRaisesTheVideoModeError)
+{
+    for (bool from_fullscreen : {false, true}) {
+        SCOPED_TRACE(from_fullscreen ? "from fullscreen" : "from the window");
+        if (from_fullscreen) {
+            press_f11();
+            ASSERT_TRUE(PRESENT.fullscreen);
+        }
+        FAKE.refuse_all = true;
+        try {
+            press_f11();
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("SDL_SetVideoMode fails: this display refuses ", 0), 0u)
+                << e.what();
+        }
+        EXPECT_NE(DISPLAY, nullptr) << "the picture is still there for the shutdown";
+        restore_window();
+    }
 }
 
 TEST_F(PresentTest, FramesGoOnInFullscreen)

@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "prim.h"
 #include "prim_diff.h"
@@ -214,6 +216,48 @@ TEST(PrimSweep, EveryCharacterAcrossTheClipEdges)
     EXPECT_EQ(misses.count, 0) << misses.first;
 }
 
+// A surface with an alpha channel is another layout than the game's screen:
+// every primitive refuses it and leaves its pixels as they were.
+TEST(PrimSurface, AnAlphaChannelIsRefusedAndLeftUntouched)
+{
+    const struct {
+        const char* name;
+        int (*draw)(SDL_Surface*);
+    } calls[] = {
+        {"pixel", [](SDL_Surface* s) { return prim_pixel(s, 3, 3, 0xFFFFFFFFu); }},
+        {"line", [](SDL_Surface* s) { return prim_line(s, 0, 0, 15, 9, 0xFF0000FFu); }},
+        {"aaline", [](SDL_Surface* s) { return prim_aaline(s, 0, 0, 15, 9, 0x00FF00FFu); }},
+        {"circle", [](SDL_Surface* s) { return prim_circle(s, 8, 8, 5, 0x0000FFFFu); }},
+        {"aacircle", [](SDL_Surface* s) { return prim_aacircle(s, 8, 8, 5, 0xFFFF00FFu); }},
+        {"filled circle", [](SDL_Surface* s) { return prim_filled_circle(s, 8, 8, 5, 0xFF00FF80u); }},
+        {"character", [](SDL_Surface* s) { return prim_character(s, 2, 2, 'A', 0xFFFFFFFFu); }},
+        {"string", [](SDL_Surface* s) { return prim_string(s, 0, 4, "AB", 0xFFFFFFFFu); }},
+    };
+    for (const Uint32 amask : {0xFF000000u, 0u}) {
+        SDL_Surface* surface =
+            SDL_CreateRGBSurface(SDL_SWSURFACE, 16, 16, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, amask);
+        ASSERT_NE(surface, nullptr) << SDL_GetError();
+        Uint32* pixels = static_cast<Uint32*>(surface->pixels);
+        const size_t count = static_cast<size_t>(surface->pitch / 4) * surface->h;
+        for (const auto& call : calls) {
+            SCOPED_TRACE(testing::Message() << call.name << (amask != 0 ? " with alpha" : " without alpha"));
+            for (size_t i = 0; i < count; ++i)
+                pixels[i] = 0x80402010u + static_cast<Uint32>(i);
+            const std::vector<Uint32> before(pixels, pixels + count);
+            const int result = call.draw(surface);
+            const bool untouched = std::equal(before.begin(), before.end(), pixels);
+            if (amask != 0) {
+                EXPECT_EQ(result, -1);
+                EXPECT_TRUE(untouched);
+            } else {
+                EXPECT_EQ(result, 0) << "the game's own layout is drawn on";
+                EXPECT_FALSE(untouched);
+            }
+        }
+        SDL_FreeSurface(surface);
+    }
+}
+
 // An opaque red glyph over grey: classic SDL's blit, and ours, blend the ink
 // with what was there; sdl12-compat's leaves the exact colour.
 TEST(PrimText, OpaqueInkOverGrey)
@@ -259,6 +303,100 @@ TEST(PrimFramerate, KeepsTheLibrarysCount)
         EXPECT_EQ(ours.rate, theirs.rate);
         EXPECT_EQ(ours.rateticks, theirs.rateticks);
     }
+}
+
+// A frame loop on a clock of the test's own: each frame works `work` ms, then
+// sleeps what the manager says. Returns the (sleep, passed) of every frame.
+struct Clock {
+    PrimFramerate manager;
+    Uint32 now = 1000;
+
+    explicit Clock(Uint32 rate)
+    {
+        prim_framerate_init(manager);
+        prim_framerate_set(manager, rate);
+        manager.baseticks = manager.lastticks = now;
+    }
+
+    PrimFrameWait frame(Uint32 work)
+    {
+        now += work;
+        const PrimFrameWait wait = prim_framerate_next(manager, now);
+        now += wait.sleep;
+        return wait;
+    }
+};
+
+TEST(PrimFramerate, EachFrameLastsOneFrameOfTheRateAndSaysWhatPassed)
+{
+    const struct {
+        Uint32 rate;
+        Uint32 work;
+    } cases[] = {{30, 5}, {30, 0}, {30, 33}, {50, 12}, {60, 1}, {1, 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " per second, " << c.work << " ms of work");
+        Clock clock(c.rate);
+        const Uint32 start = clock.now;
+        const int frames = static_cast<int>(3 * c.rate);
+        for (int i = 0; i < frames; ++i) {
+            const PrimFrameWait wait = clock.frame(c.work);
+            // The frame's length, rounded down to whole milliseconds, or one more.
+            EXPECT_GE(c.work + wait.sleep, 1000 / c.rate - 1) << "frame " << i;
+            EXPECT_LE(c.work + wait.sleep, 1000 / c.rate + 1) << "frame " << i;
+            if (i > 0) {
+                EXPECT_GE(wait.passed, 1000 / c.rate - 1) << "frame " << i;
+                EXPECT_LE(wait.passed, 1000 / c.rate + 1) << "frame " << i;
+            }
+        }
+        EXPECT_EQ(clock.now - start, 3000u) << "three seconds, exactly, however the milliseconds round";
+    }
+}
+
+// A stall (a 200 ms frame) is not made up for by rushing, nor paid for by
+// waiting: the frames after it are ordinary frames again.
+TEST(PrimFramerate, AfterALateFrameTheNextWaitsANormalFrame)
+{
+    for (Uint32 stall : {34u, 200u, 5000u}) {
+        SCOPED_TRACE(testing::Message() << stall << " ms");
+        Clock clock(30);
+        for (int i = 0; i < 10; ++i)
+            clock.frame(5);
+        const PrimFrameWait late = clock.frame(stall);
+        EXPECT_EQ(late.sleep, 0u);
+        EXPECT_GE(late.passed, stall);
+        for (int i = 0; i < 30; ++i) {
+            const PrimFrameWait wait = clock.frame(5);
+            EXPECT_GE(wait.sleep, 33u - 5u - 1u) << "frame " << i << " after";
+            EXPECT_LE(wait.sleep, 33u - 5u + 1u) << "frame " << i << " after";
+            // The first counts from the late call, which did not sleep.
+            EXPECT_GE(wait.passed, i == 0 ? 5u : 32u) << "frame " << i << " after";
+            EXPECT_LE(wait.passed, i == 0 ? 5u : 34u) << "frame " << i << " after";
+        }
+    }
+}
+
+// On the real clock: what the delay returns is the time since the previous
+// call, work and sleep together, however loaded the machine is.
+TEST(PrimFramerate, TheDelayReturnsTheTimeSinceThePreviousCall)
+{
+    ASSERT_EQ(SDL_Init(SDL_INIT_TIMER), 0);
+    PrimFramerate manager;
+    prim_framerate_init(manager);
+    ASSERT_EQ(prim_framerate_set(manager, 20), 0);
+    prim_framerate_delay(manager);
+    const Uint32 start = SDL_GetTicks();
+    Uint32 total = 0;
+    for (int i = 0; i < 4; ++i) {
+        SDL_Delay(30);  // the frame's work, longer than the rest of its 50 ms
+        const Uint32 passed = prim_framerate_delay(manager);
+        EXPECT_GE(passed, 30u) << "frame " << i;
+        total += passed;
+    }
+    // The calls' own clock reads lie inside what was measured out here, less
+    // the first call's sleep, which ends before `start` (at most a frame).
+    EXPECT_LE(total, SDL_GetTicks() - start + 50u);
+    EXPECT_GE(total + 50u, SDL_GetTicks() - start - 50u);
+    SDL_Quit();
 }
 
 // Frames are held to the rate: five at 50 per second take at least 100 ms.

@@ -11,10 +11,11 @@
 #include <cstring>
 #include <unistd.h>
 
+#include <utility>
 #include <vector>
 
 #include "game.h"
-#include "replay.h"
+#include "recorder.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ TEST_P(CommittedReplay, APauseInTheMiddleChangesNothingOutsideIt)
     const std::vector<std::string> plain = frame_states(replay);
     const std::vector<int> modes = frame_modes(replay);
 
-    // Pauses in play (by P, and by a lost focus) and in a wait, each for a while
+    // Pauses in play and in a wait, by P and by a lost focus, each for a while
     // with every key held and P pressed again to go on.
     std::vector<size_t> starts;
     for (int wanted : {GAME_PLAY, GAME_WAIT}) {
@@ -185,7 +186,7 @@ TEST_P(CommittedReplay, APauseInTheMiddleChangesNothingOutsideIt)
         for (size_t s = 0; s < starts.size(); ++s) {
             if (starts[s] != i)
                 continue;
-            const char* stop = s == 1 ? "F" : "P";
+            const char* stop = s % 2 == 1 ? "F" : "P";
             paused.frames.push_back({"LRUC", stop});
             for (int k = 0; k < 7; ++k)
                 paused.frames.push_back({k % 2 ? "LU" : "RC", ""});
@@ -209,6 +210,185 @@ TEST_P(CommittedReplay, APauseInTheMiddleChangesNothingOutsideIt)
     ASSERT_EQ(outside.size(), plain.size());
     for (size_t i = 0; i < plain.size(); ++i)
         EXPECT_EQ(outside[i], plain[i]) << "frame " << i;
+}
+
+// --- the recorder ---------------------------------------------------------------
+
+SDL_Event focus_event(Uint8 gain, Uint8 state = SDL_APPINPUTFOCUS)
+{
+    SDL_Event event = {};
+    event.type = SDL_ACTIVEEVENT;
+    event.active.type = SDL_ACTIVEEVENT;
+    event.active.gain = gain;
+    event.active.state = state;
+    return event;
+}
+
+SDL_Event click_event(Uint8 button = SDL_BUTTON_LEFT)
+{
+    SDL_Event event = {};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = button;
+    event.button.state = SDL_PRESSED;
+    return event;
+}
+
+// One frame of a live game as the recorder meets it: keys held and events queued.
+struct LiveFrame {
+    const char* held;  // letters of LRUC
+    std::vector<SDL_Event> events;
+};
+
+// Plays the frames live with the recorder capturing each one, as vostrel-record
+// does; returns the recording and the state after every frame.
+Replay record(unsigned seed, const std::vector<LiveFrame>& frames, std::vector<std::string>& states)
+{
+    Replay replay;
+    replay.seed = seed;
+    replay_start(seed);
+    Uint8* keys = SDL_GetKeyState(nullptr);
+    const std::pair<char, SDLKey> letters[] = {{'L', SDLK_LEFT}, {'R', SDLK_RIGHT}, {'U', SDLK_UP}, {'C', SDLK_LCTRL}};
+    for (const LiveFrame& live : frames) {
+        if (!RUNNING)
+            break;
+        for (const auto& [letter, key] : letters)
+            keys[key] = std::string(live.held).find(letter) != std::string::npos;
+        for (SDL_Event event : live.events)
+            SDL_PushEvent(&event);
+        replay.frames.push_back(recorder_capture_frame());
+        game_frame();
+        std::string line;
+        replay_state_line(line, static_cast<int>(states.size()));
+        states.push_back(line);
+    }
+    for (const auto& [letter, key] : letters)
+        keys[key] = 0;
+    game_cleanup();
+    return replay;
+}
+
+// The recording replayed headless: its dump, every frame.
+std::vector<std::string> replayed_states(const Replay& replay)
+{
+    std::string dump;
+    replay_run(replay, 1, dump);
+    std::istringstream lines(dump);
+    std::vector<std::string> states;
+    std::string line;
+    while (std::getline(lines, line))
+        states.push_back(line + "\n");
+    return states;
+}
+
+TEST_F(ReplayTest, TheRecorderWritesALostFocusOnlyAndNoOtherWindowChange)
+{
+    const struct {
+        const char* name;
+        SDL_Event event;
+        const char* presses;
+    } cases[] = {
+        {"input focus lost", focus_event(0), "F"},
+        {"input and mouse focus lost", focus_event(0, SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS), "F"},
+        {"input focus regained", focus_event(1), ""},
+        {"input and mouse focus regained", focus_event(1, SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS), ""},
+        {"only the mouse left", focus_event(0, SDL_APPMOUSEFOCUS), ""},
+        {"iconified", focus_event(0, SDL_APPACTIVE), ""},
+        {"restored", focus_event(1, SDL_APPACTIVE), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> states;
+        const Replay replay = record(5, {{"C", {}}, {"", {}}, {"", {c.event}}, {"", {}}}, states);
+        ASSERT_EQ(replay.frames.size(), 4u);
+        EXPECT_EQ(replay.frames[2].presses, c.presses);
+        EXPECT_EQ(replayed_states(replay), states);
+    }
+}
+
+// In play a lost focus pauses the live game in that very frame; the replay
+// pauses in the same one and goes on as the live game did.
+TEST_F(ReplayTest, TheRecordersLostFocusPausesTheReplayInTheSameFrame)
+{
+    std::vector<LiveFrame> frames = {{"C", {}}, {"U", {}}, {"UL", {}}, {"U", {focus_event(0)}}};
+    for (int frame = 0; frame < 4; ++frame)
+        frames.push_back({"UR", {}});
+    frames.push_back({"U", {focus_event(1)}});
+    SDL_Event p = {};
+    p.type = SDL_KEYDOWN;
+    p.key.type = SDL_KEYDOWN;
+    p.key.keysym.sym = SDLK_p;
+    frames.push_back({"U", {p}});
+    frames.push_back({"", {}});
+    std::vector<std::string> states;
+    const Replay replay = record(6, frames, states);
+    ASSERT_EQ(states.size(), frames.size());
+    EXPECT_EQ(states[2].find(" mode 3 "), std::string::npos);
+    EXPECT_NE(states[3].find(" mode 3 "), std::string::npos) << "the live game paused in that frame";
+    EXPECT_NE(states[8].find(" mode 3 "), std::string::npos) << "regaining the focus does not resume";
+    EXPECT_NE(states[9].find(" mode 1 "), std::string::npos) << "P does";
+    EXPECT_EQ(replay.frames[3].presses, "F");
+    EXPECT_EQ(replayed_states(replay), states);
+}
+
+// A click on the title starts the game as it did live; clicks elsewhere are
+// not written and change nothing when replayed.
+TEST_F(ReplayTest, TheRecorderWritesAClickOnTheTitleSoThatItReplays)
+{
+    std::vector<LiveFrame> frames = {{"", {}}, {"", {}}, {"", {click_event()}}, {"U", {click_event()}},
+                                     {"UL", {click_event(SDL_BUTTON_RIGHT)}}, {"", {}}};
+    std::vector<std::string> states;
+    const Replay replay = record(7, frames, states);
+    ASSERT_EQ(states.size(), frames.size());
+    EXPECT_NE(states[1].find(" mode 0 "), std::string::npos);
+    EXPECT_NE(states[2].find(" mode 1 "), std::string::npos) << "the click started the game";
+    EXPECT_EQ(replay.frames[2].held, "C");
+    EXPECT_EQ(replay.frames[3].held, "U") << "a click in flight is nothing to replay";
+    EXPECT_EQ(replay.frames[4].held, "LU");
+    EXPECT_EQ(replayed_states(replay), states);
+}
+
+// A flight that ends before its last line: the quitting frame's state is the
+// dump's last line, whatever the dump's interval.
+TEST_F(ReplayTest, AReplayThatQuitsEarlyDumpsTheQuittingFrameLast)
+{
+    const struct {
+        const char* name;
+        const char* press;
+        int quit_frame;
+        int every;
+    } cases[] = {
+        {"Return, between two dumped frames", "Q", 5, 4},
+        {"window closed, on a dumped frame", "X", 8, 4},
+        {"Return, every frame dumped", "Q", 6, 1},
+        {"Return in the first frame", "Q", 0, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Replay replay;
+        replay.seed = 8;
+        for (int frame = 0; frame < 20; ++frame)
+            replay.frames.push_back({frame < 2 ? "C" : "U", frame == c.quit_frame ? c.press : ""});
+        std::string dump;
+        const int frames = replay_run(replay, c.every, dump);
+        EXPECT_EQ(frames, c.quit_frame + 1);
+        ASSERT_FALSE(dump.empty());
+        const size_t last = dump.rfind('\n', dump.size() - 2);
+        const std::string last_line = dump.substr(last == std::string::npos ? 0 : last + 1);
+        EXPECT_EQ(last_line.substr(0, last_line.find(' ')), std::to_string(c.quit_frame)) << dump;
+
+        // The same state as a live game after that frame.
+        replay_start(replay.seed);
+        for (int frame = 0; frame <= c.quit_frame; ++frame) {
+            replay_apply_frame(replay.frames[frame]);
+            game_frame();
+        }
+        EXPECT_FALSE(RUNNING);
+        std::string state;
+        replay_state_line(state, c.quit_frame);
+        EXPECT_EQ(state, last_line);
+        game_cleanup();
+    }
 }
 
 TEST(ReplayFile, RoundTripsThroughWriteAndRead)

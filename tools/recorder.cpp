@@ -38,15 +38,20 @@ ReplayFrame recorder_capture_frame()
     SDL_Event events[64];
     const int count = SDL_PeepEvents(events, 64, SDL_PEEKEVENT,
                                      SDL_KEYDOWNMASK | SDL_QUITMASK | SDL_ACTIVEEVENTMASK |
-                                         SDL_JOYBUTTONDOWNMASK);
+                                         SDL_JOYBUTTONDOWNMASK | SDL_MOUSEBUTTONDOWNMASK);
     for (int i = 0; i < count; ++i) {
         const SDL_Event& event = events[i];
         if (event.type == SDL_QUIT)
             frame.presses += 'X';
-        else if (event.type == SDL_ACTIVEEVENT && event.active.gain == 0 &&
-                 (event.active.state & SDL_APPINPUTFOCUS) != 0)
+        else if (input_is_focus_loss(event))
             frame.presses += 'F';
-        else if (input_is_screenshot_press(event))
+        else if (input_is_start_press(event)) {
+            // A click acts only as a start on the title, where it is exactly
+            // Left Ctrl held: nothing in the frame's events leaves the title
+            // before the input reads it, and there the throttle stays shut.
+            if (GAME_MODE == GAME_IDLE)
+                add_letter(frame.held, 'C');
+        } else if (input_is_screenshot_press(event))
             frame.presses += 's';
         else if (event.type == SDL_KEYDOWN) {
             for (const ReplayKey& key : REPLAY_PRESS_KEYS) {

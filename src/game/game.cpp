@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <stdexcept>
 
@@ -25,6 +26,7 @@ Mix_Chunk* ENGINE_SOUND = nullptr;
 Mix_Chunk* EXPLODE_SOUND = nullptr;
 int GAME_MODE = GAME_IDLE;
 int RESUME_MODE = GAME_PLAY;
+bool START_PRESSED = false;
 int WAIT_ELAPSED_FRAMES = 0;
 bool ZOOM_FIRST_TIME_FLAG = false;
 float LAST_ZOOM_OUT_X = 0.0f;
@@ -73,27 +75,39 @@ bool is_zero(float value)
     return equal(value, 0.0f);
 }
 
-// Writes the screen into a file created exclusively at name. Returns false with
-// errno set when the name is taken or cannot be created; a file that cannot be
-// written completely is removed again.
-bool write_screenshot(const std::string& name)
+enum ScreenshotResult { SCREENSHOT_WRITTEN, SCREENSHOT_NAME_TAKEN, SCREENSHOT_FAILED };
+
+// Writes the screen into a file created exclusively at name. A file that
+// cannot be written completely is removed again; `reason` then says why.
+ScreenshotResult write_screenshot(const std::string& name, std::string& reason)
 {
     const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
-    if (fd < 0)
-        return false;
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return SCREENSHOT_NAME_TAKEN;
+        reason = std::strerror(errno);
+        return SCREENSHOT_FAILED;
+    }
     FILE* file = fdopen(fd, "wb");
     if (file == nullptr) {
+        reason = std::strerror(errno);
         close(fd);
         unlink(name.c_str());
-        return true;
+        return SCREENSHOT_FAILED;
     }
+    // The stream's own write errors say more than SDL's text, so errno wins.
+    errno = 0;
     SDL_RWops* stream = SDL_RWFromFP(file, 0);
-    bool written = stream != nullptr && SDL_SaveBMP_RW(DISPLAY, stream, 1) == 0;
-    written = written && std::fflush(file) == 0 && !std::ferror(file);
-    written = std::fclose(file) == 0 && written;
-    if (!written)
-        unlink(name.c_str());
-    return true;
+    if (stream == nullptr || SDL_SaveBMP_RW(DISPLAY, stream, 1) != 0)
+        reason = errno != 0 ? std::strerror(errno) : SDL_GetError();
+    if (reason.empty() && (std::fflush(file) != 0 || std::ferror(file)))
+        reason = std::strerror(errno != 0 ? errno : EIO);
+    if (std::fclose(file) != 0 && reason.empty())
+        reason = std::strerror(errno);
+    if (reason.empty())
+        return SCREENSHOT_WRITTEN;
+    unlink(name.c_str());
+    return SCREENSHOT_FAILED;
 }
 
 std::runtime_error video_mode_error()
@@ -124,6 +138,7 @@ void game_reset()
     LAST_THROTTLE = 0.0f;
     GAME_MODE = GAME_IDLE;
     RESUME_MODE = GAME_PLAY;
+    START_PRESSED = false;
     WAIT_ELAPSED_FRAMES = 0;
     ZOOM_FIRST_TIME_FLAG = false;
     LAST_ZOOM_OUT_X = 0.0f;
@@ -364,11 +379,12 @@ void game_handle_event(const SDL_Event& event)
         game_make_screenshot();
     if (key_down && event.key.keysym.sym == SDLK_p)
         game_toggle_pause();
-    // A player who switches windows is not flying; gaining the focus back does
-    // not resume, P does.
-    if (event.type == SDL_ACTIVEEVENT && event.active.gain == 0 &&
-        (event.active.state & SDL_APPINPUTFOCUS) != 0 && GAME_MODE == GAME_PLAY)
+    // A player who switches windows is not flying, nor ready for the next
+    // launch; gaining the focus back does not resume, P does.
+    if (input_is_focus_loss(event) && (GAME_MODE == GAME_PLAY || GAME_MODE == GAME_WAIT))
         game_toggle_pause();
+    if (input_is_start_press(event))
+        START_PRESSED = true;
     if (key_down && event.key.keysym.sym == SDLK_F11 && !present_toggle_fullscreen(PRESENT))
         throw video_mode_error();
     if (event.type == SDL_QUIT || (key_down && event.key.keysym.sym == SDLK_RETURN))
@@ -396,6 +412,9 @@ void game_handle_input()
 {
     const InputActions held = input_read_actions(SDL_GetKeyState(nullptr), GAMEPADS);
     const int mode = GAME_MODE;
+    // A press counts in its own frame only: a click in flight starts nothing later.
+    const bool start = held.start || START_PRESSED;
+    START_PRESSED = false;
 
     if (held.quit)
         RUNNING = false;
@@ -424,7 +443,7 @@ void game_handle_input()
     }
 
     // A held test, not a press: Left Ctrl still held at the title starts.
-    if (mode == GAME_IDLE && held.start) {
+    if (mode == GAME_IDLE && start) {
         GAME_MODE = GAME_PLAY;
         game_launch_lander(true);
     }
@@ -631,7 +650,6 @@ void game_make_screenshot()
     // Every candidate of this second: the plain stamp, then _0 to _23. A name is
     // taken when anything exists there, and the file is created exclusively so
     // that nothing is ever written over or through a link.
-    bool all_taken = true;
     for (int attempt = -1; attempt < SCREENSHOT_MAX_ATTEMPTS; ++attempt) {
         std::string name = stamp;
         if (attempt >= 0)
@@ -639,13 +657,16 @@ void game_make_screenshot()
         name += ".bmp";
         if (util_check_filename(name))
             continue;
-        if (write_screenshot(name))
+        std::string reason;
+        const ScreenshotResult result = write_screenshot(name, reason);
+        if (result == SCREENSHOT_WRITTEN)
             return;
-        if (errno != EEXIST)
-            all_taken = false;
+        // Losing one picture is better than losing the player's flight; the
+        // next name would fail the same way.
+        if (result == SCREENSHOT_FAILED) {
+            std::fprintf(stderr, "Screenshot %s not saved: %s\n", name.c_str(), reason.c_str());
+            return;
+        }
     }
-
-    // Losing one picture is better than losing the player's flight.
-    if (all_taken)
-        std::fprintf(stderr, "game_make_screenshot could not generate filename\n");
+    std::fprintf(stderr, "game_make_screenshot could not generate filename\n");
 }

@@ -43,6 +43,8 @@ extern Mix_Chunk* ENGINE_SOUND;
 extern Mix_Chunk* EXPLODE_SOUND;
 extern int GAME_MODE;
 extern int RESUME_MODE;
+// A click or tap seen among this frame's events, for the frame's input.
+extern bool START_PRESSED;
 extern int WAIT_ELAPSED_FRAMES;
 extern bool ZOOM_FIRST_TIME_FLAG;
 extern float LAST_ZOOM_OUT_X;
@@ -76,7 +78,8 @@ void game_main_loop();
 void game_frame();
 
 // Screenshot on `s` or a gamepad's screenshot button; P pauses or resumes play
-// and wait; losing the input focus pauses play; fullscreen on and off on F11;
+// and wait; losing the input focus pauses play and wait; a mouse button press
+// (a tap) counts as a start in this frame's input; fullscreen on and off on F11;
 // quit on Return or window close. Everything else is ignored. Throws when F11
 // leaves no video mode.
 void game_handle_event(const SDL_Event& event);
@@ -87,8 +90,8 @@ void game_post_focus_lost();
 void game_post_quit();
 
 // Held actions of the keyboard and every gamepad, once per frame: turning and
-// throttle in play, start from the title, a gamepad's quit combination in every
-// mode. Nothing else acts while paused.
+// throttle in play, start from the title (also by this frame's click), a
+// gamepad's quit combination in every mode. Nothing else acts while paused.
 void game_handle_input();
 
 // A fresh lander at the launch point with new pads and the zoomed-out camera
@@ -113,5 +116,6 @@ void game_draw_texts();
 void game_sound_update();
 
 // Saves the screen as a BMP named after the local time in the working
-// directory; a name that is taken gets a number, _0 to _23.
+// directory; a name that is taken gets a number, _0 to _23. A picture that
+// cannot be saved is dropped with one line on stderr naming the file and why.
 void game_make_screenshot();

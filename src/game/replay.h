@@ -14,6 +14,9 @@
 // A pad is recorded as the keys that do the same: its held actions as the held
 // letters (turn L, R; throttle U; start C), its screenshot button as s and its
 // quit combination as Q, so a pad flight replays like a keyboard flight.
+// A click (or tap) on the title is recorded as C held in that frame, which
+// starts the game the same way; elsewhere a click does nothing and is not
+// recorded.
 
 #include <SDL/SDL.h>
 

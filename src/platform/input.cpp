@@ -127,3 +127,15 @@ bool input_is_screenshot_press(const SDL_Event& event)
 {
     return event.type == SDL_JOYBUTTONDOWN && event.jbutton.button == INPUT_BUTTON_SCREENSHOT;
 }
+
+bool input_is_start_press(const SDL_Event& event)
+{
+    return event.type == SDL_MOUSEBUTTONDOWN && event.button.button != SDL_BUTTON_WHEELUP &&
+           event.button.button != SDL_BUTTON_WHEELDOWN;
+}
+
+bool input_is_focus_loss(const SDL_Event& event)
+{
+    return event.type == SDL_ACTIVEEVENT && event.active.gain == 0 &&
+           (event.active.state & SDL_APPINPUTFOCUS) != 0;
+}

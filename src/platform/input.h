@@ -65,3 +65,11 @@ InputActions input_read_actions(const Uint8* key_table, InputGamepads& pads);
 
 // True for the press of a pad's screenshot button.
 bool input_is_screenshot_press(const SDL_Event& event);
+
+// True for a mouse button pressed in the window, which is also what a touch
+// screen sends for a tap: a start on the title. The wheel is no press.
+bool input_is_start_press(const SDL_Event& event);
+
+// True when the window loses the keyboard's (input) focus; gaining it, or only
+// the mouse leaving, is not.
+bool input_is_focus_loss(const SDL_Event& event);

@@ -718,21 +718,29 @@ int prim_framerate_set(PrimFramerate& manager, Uint32 rate)
     return 0;
 }
 
-Uint32 prim_framerate_delay(PrimFramerate& manager)
+PrimFrameWait prim_framerate_next(PrimFramerate& manager, Uint32 now)
 {
-    if (manager.baseticks == 0)
-        prim_framerate_init(manager);
+    PrimFrameWait wait;
     ++manager.framecount;
-    const Uint32 now = framerate_ticks();
-    const Uint32 passed = now - manager.lastticks;
+    wait.passed = now - manager.lastticks;
     manager.lastticks = now;
     const Uint32 due =
         manager.baseticks + static_cast<Uint32>(static_cast<float>(manager.framecount) * manager.rateticks);
     if (now <= due) {
-        SDL_Delay(due - now);
+        wait.sleep = due - now;
     } else {
         manager.framecount = 0;
-        manager.baseticks = framerate_ticks();
+        manager.baseticks = now;
     }
-    return passed;
+    return wait;
+}
+
+Uint32 prim_framerate_delay(PrimFramerate& manager)
+{
+    if (manager.baseticks == 0)
+        prim_framerate_init(manager);
+    const PrimFrameWait wait = prim_framerate_next(manager, framerate_ticks());
+    if (wait.sleep > 0)
+        SDL_Delay(wait.sleep);
+    return wait.passed;
 }

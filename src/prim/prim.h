@@ -55,6 +55,17 @@ void prim_framerate_init(PrimFramerate& manager);
 // Sets the rate, 1 to 200 frames per second; returns -1 and keeps the old one otherwise.
 int prim_framerate_set(PrimFramerate& manager, Uint32 rate);
 
+// What a frame ending at `now` (milliseconds) has to do: sleep until the next
+// frame is due, or nothing when late, the count then starting afresh from now.
+struct PrimFrameWait {
+    Uint32 sleep = 0;   // milliseconds
+    Uint32 passed = 0;  // since the previous frame ended
+};
+
+// Counts the frame ending at `now` and says what it has to do; the clock is
+// the caller's, so that the pacing can be checked against a clock of one's own.
+PrimFrameWait prim_framerate_next(PrimFramerate& manager, Uint32 now);
+
 // Sleeps until the next frame is due, or starts counting afresh when late;
 // returns the milliseconds since the previous call.
 Uint32 prim_framerate_delay(PrimFramerate& manager);

@@ -1,10 +1,22 @@
+#include <cstdio>
 #include <exception>
 #include <iostream>
 
 #include "game.h"
+#include "usage.h"
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
+    switch (usage_parse(argc, argv)) {
+    case USAGE_HELP:
+        std::fputs(usage_help_text(), stdout);
+        return 0;
+    case USAGE_VERSION:
+        std::fputs(usage_version_text(), stdout);
+        return 0;
+    case USAGE_PLAY:
+        break;
+    }
     try {
         game_initialize();
         game_main_loop();
