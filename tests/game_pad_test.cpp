@@ -2,7 +2,7 @@
 // game_frame(). A pad flight starts, turns, throttles and quits exactly as the
 // keys do, a pad's screenshot button saves on its press, an unplugged pad lets
 // go, noise and extremes on the axes do no harm, pads and keys hold an action
-// once, and the recorder writes a pad flight as keys that replay it.
+// once, and the game's recorder writes a pad flight as keys that replay it.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 #include "game.h"
 #include "pty_joystick.h"
-#include "recorder.h"
+#include "replay.h"
 
 namespace {
 
@@ -347,14 +347,15 @@ TEST(GamePad, TheRecorderWritesAPadFlightAsKeysThatReplayIt)
     {
         PadGame game({pad_spec("Vostrel pad", true)}, recorded.seed);
         ASSERT_EQ(GAMEPADS.count, 1);
+        RECORDING = &recorded;
         for (const Step& step : FLIGHT) {
             for (int frame = 0; frame < step.frames && RUNNING; ++frame) {
                 pty_joystick_send(game.ptys[0], pad_records(step.held, true));
-                recorded.frames.push_back(recorder_capture_frame());
                 game_frame();
                 flown.push_back(state_line());
             }
         }
+        RECORDING = nullptr;
         EXPECT_FALSE(RUNNING);
     }
     // The frames as the held letters say them: a pad start is C and U together.
@@ -380,6 +381,54 @@ TEST(GamePad, TheRecorderWritesAPadFlightAsKeysThatReplayIt)
     ASSERT_EQ(replayed.size(), flown.size());
     for (size_t frame = 0; frame < flown.size(); ++frame)
         EXPECT_EQ(replayed[frame], flown[frame].substr(flown[frame].find(' '))) << "frame " << frame;
+}
+
+// What the recorder writes of a pad: its screenshot button as s, and an action
+// that a key and a pad hold together once.
+TEST(GamePad, TheRecorderWritesTheScreenshotButtonAndEachHeldActionOnce)
+{
+    char dir_template[] = "/tmp/vostrel-pad-XXXXXX";
+    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    const std::filesystem::path home = std::filesystem::current_path();
+    Replay recorded;
+    {
+        PadGame game({pad_spec("Vostrel pad", false)}, 49);
+        // Started where data/ is; the screenshot goes to the scratch directory.
+        std::filesystem::current_path(dir_template);
+        RECORDING = &recorded;
+        const struct {
+            const char* name;
+            std::vector<js_event> pad;
+            std::vector<SDLKey> keys;
+            const char* line;
+        } cases[] = {
+            {"screenshot button", {pty_joystick_button(1, true)}, {}, "- s"},
+            {"button held on", {}, {}, "-"},
+            {"left on key and pad", {pty_joystick_button(1, false), pty_joystick_axis(0, -32768)}, {SDLK_LEFT}, "L"},
+            {"throttle on key and pad", {pty_joystick_axis(0, 0), pty_joystick_axis(1, -32768)}, {SDLK_UP}, "U"},
+            {"start on Left Ctrl and the button", {pty_joystick_axis(1, 0), pty_joystick_button(0, true)},
+             {SDLK_LCTRL}, "C"},
+            {"the pad alone starts", {}, {}, "UC"},
+            {"right on the pad, left on the keys", {pty_joystick_button(0, false), pty_joystick_axis(0, 32767)},
+             {SDLK_LEFT}, "LR"},
+        };
+        for (const auto& c : cases) {
+            pty_joystick_send(game.ptys[0], c.pad);
+            game.release_keys();
+            for (SDLKey key : c.keys)
+                game.keys[key] = 1;
+            game_frame();
+            ASSERT_FALSE(recorded.frames.empty());
+            const ReplayFrame& frame = recorded.frames.back();
+            EXPECT_EQ((frame.held.empty() ? "-" : frame.held) + (frame.presses.empty() ? "" : " " + frame.presses),
+                      c.line)
+                << c.name;
+        }
+        RECORDING = nullptr;
+    }
+    std::filesystem::current_path(home);
+    std::filesystem::remove_all(dir_template);
+    EXPECT_EQ(recorded.frames.size(), 7u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "level.h"
 #include "misc.h"
 #include "present.h"
+#include "replay.h"
 
 enum {
     GAME_IDLE = 0,   // title prompt over an unpowered attract flight
@@ -47,6 +48,10 @@ extern int WAIT_ELAPSED_FRAMES;
 extern bool ZOOM_FIRST_TIME_FLAG;
 extern float LAST_ZOOM_OUT_X;
 extern float LAST_ZOOM_OUT_Y;
+// The replay frame that steers the next game_frame() in place of the devices,
+// while PLAYBACK is set; game_frame() clears it.
+extern ReplayFrame PLAYBACK_FRAME;
+extern bool PLAYBACK;
 
 // Puts every global of the game back to its value at program start, for a game
 // started again in the same process (a replay). Releases nothing.
@@ -72,7 +77,9 @@ void game_cleanup();
 void game_main_loop();
 
 // One whole frame without the frame-rate delay: events, input, sound, clear,
-// mode update, debug lines, texts, level, lander, presentation.
+// mode update, debug lines, texts, level, lander, presentation. Its events and
+// held keys come from the devices, or from the replay frame of PLAYBACK; a
+// flight being recorded gets its line.
 void game_frame();
 
 // Screenshot on `s` or a gamepad's screenshot button; P pauses or resumes play
@@ -80,6 +87,9 @@ void game_frame();
 // quit on Return or window close. Everything else is ignored. Throws when F11
 // leaves no video mode.
 void game_handle_event(const SDL_Event& event);
+
+// Fullscreen on and off; throws when that leaves no video mode.
+void game_toggle_fullscreen();
 
 // Queue the events of a window that loses the input focus and of one that is
 // closed, for front ends that learn of these otherwise and for replays.
