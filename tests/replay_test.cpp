@@ -75,6 +75,22 @@ TEST_P(CommittedReplay, GivesItsDumpBitForBit)
 
 INSTANTIATE_TEST_SUITE_P(Replays, CommittedReplay, ::testing::Values("landing", "crash", "game"));
 
+// Flights that the game recorded in a real window from real key presses
+// (vostrel --record under Xvfb), with the dumps they gave on x86-64: every
+// platform that runs this test replays them to the same dump.
+TEST_F(ReplayTest, FlightsRecordedInAWindowGiveTheirDumps)
+{
+    for (const char* name : {"window"}) {
+        Replay replay;
+        std::string error;
+        ASSERT_TRUE(replay_read(std::string("tests/flights/") + name + ".replay", replay, error)) << error;
+        const std::string expected = read_file(std::string("tests/flights/") + name + ".dump");
+        ASSERT_FALSE(expected.empty());
+        const std::string actual = run_dump(replay);
+        EXPECT_TRUE(actual == expected) << name << ": " << first_difference(expected, actual);
+    }
+}
+
 // What each committed replay is for, so that a re-recording cannot quietly lose it.
 TEST_F(ReplayTest, LandingReplayLandsSoftlyOnAPad)
 {
