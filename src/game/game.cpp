@@ -370,6 +370,12 @@ static void game_toggle_pause()
     }
 }
 
+void game_show_paused()
+{
+    draw_message("PAUSED");
+    present_frame(PRESENT);
+}
+
 void game_toggle_fullscreen()
 {
     if (!present_toggle_fullscreen(PRESENT))

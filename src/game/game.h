@@ -88,6 +88,10 @@ void game_frame();
 // leaves no video mode.
 void game_handle_event(const SDL_Event& event);
 
+// The last picture again with PAUSED over it, for a playback held by its
+// viewer; the next frame draws over all of it.
+void game_show_paused();
+
 // Fullscreen on and off; throws when that leaves no video mode.
 void game_toggle_fullscreen();
 

@@ -401,8 +401,10 @@ int replay_watch_tick(ReplayWatch& watch)
         if (key == SDLK_p) {
             watch.paused = !watch.paused;
             // A game paused in the flight itself stays silent.
-            if (watch.paused)
+            if (watch.paused) {
                 Mix_Pause(GAME_SOUND_CHANNEL);
+                game_show_paused();
+            }
             else if (GAME_MODE != GAME_PAUSE)
                 Mix_Resume(GAME_SOUND_CHANNEL);
         }
