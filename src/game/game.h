@@ -84,8 +84,9 @@ void game_frame();
 
 // Screenshot on `s` or a gamepad's screenshot button; P pauses or resumes play
 // and wait; losing the input focus pauses play; fullscreen on and off on F11;
-// quit on Return or window close. Everything else is ignored. Throws when F11
-// leaves no video mode.
+// quit on Return or window close. Everything else is ignored. A flight being
+// recorded gets each of these but F11 as its press letter, and every lost
+// focus. Throws when F11 leaves no video mode.
 void game_handle_event(const SDL_Event& event);
 
 // The last picture again with PAUSED over it, for a playback held by its
@@ -96,13 +97,14 @@ void game_show_paused();
 void game_toggle_fullscreen();
 
 // Queue the events of a window that loses the input focus and of one that is
-// closed, for front ends that learn of these otherwise and for replays.
+// closed, for front ends that learn of these otherwise.
 void game_post_focus_lost();
 void game_post_quit();
 
-// Held actions of the keyboard and every gamepad, once per frame: turning and
-// throttle in play, start from the title, a gamepad's quit combination in every
-// mode. Nothing else acts while paused.
+// Held actions of the keyboard and every gamepad (of the replay frame alone
+// under PLAYBACK), once per frame: turning and throttle in play, start from the
+// title, a gamepad's quit combination in every mode. Nothing else acts while
+// paused. A flight being recorded gets them as letters.
 void game_handle_input();
 
 // A fresh lander at the launch point with new pads and the zoomed-out camera
