@@ -383,6 +383,26 @@ TEST(GamePad, TheRecorderWritesAPadFlightAsKeysThatReplayIt)
         EXPECT_EQ(replayed[frame], flown[frame].substr(flown[frame].find(' '))) << "frame " << frame;
 }
 
+// A replayed frame steers alone: a pad held meanwhile turns, throttles and
+// quits nothing.
+TEST(GamePad, APadDoesNotSteerAReplayedFrame)
+{
+    PadGame game({pad_spec("Vostrel pad", false)}, 50);
+    GAME_MODE = GAME_PLAY;
+    pty_joystick_send(game.ptys[0], {pty_joystick_axis(0, -32768), pty_joystick_button(0, true),
+                                     pty_joystick_button(4, true), pty_joystick_button(5, true)});
+    for (int frame = 0; frame < 3; ++frame) {
+        const float angle = LANDER.angle_deg;
+        replay_apply_frame({"R", ""});
+        game_frame();
+        EXPECT_NEAR(LANDER.angle_deg, angle + 10.0f, 1e-3f);
+        EXPECT_EQ(THROTTLE, 0.0f);
+        EXPECT_TRUE(RUNNING);
+    }
+    game_frame();
+    EXPECT_FALSE(RUNNING) << "the pad steers again outside the replay";
+}
+
 // What the recorder writes of a pad: its screenshot button as s, and an action
 // that a key and a pad hold together once.
 TEST(GamePad, TheRecorderWritesTheScreenshotButtonAndEachHeldActionOnce)
