@@ -33,12 +33,12 @@ foreach(flight ${demo_flights})
 endforeach()
 target_link_options(vostrel PRIVATE ${preload}
   -sENVIRONMENT=web -sMODULARIZE=0 -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_web_hide,_web_quit,_web_state
-  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString)
+  -sEXPORTED_FUNCTIONS=_main,_web_hide,_web_quit,_web_state,_web_flight_text,_web_flight_name,_web_play_flight,_malloc,_free
+  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,HEAPU8)
 set_target_properties(vostrel PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${page_dir}
   LINK_DEPENDS "${web_js_libraries};${demo_flights};${PROJECT_SOURCE_DIR}/data/lander_engine.wav;${PROJECT_SOURCE_DIR}/data/lander_explode.wav")
-foreach(file index.html page.js page.css)
+foreach(file index.html page.js flight.js page.css)
   add_custom_command(OUTPUT ${page_dir}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/${file} ${page_dir}/${file}
     DEPENDS ${PROJECT_SOURCE_DIR}/web/${file})

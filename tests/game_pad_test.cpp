@@ -2,7 +2,7 @@
 // game_frame(). A pad flight starts, turns, throttles and quits exactly as the
 // keys do, a pad's screenshot button saves on its press, an unplugged pad lets
 // go, noise and extremes on the axes do no harm, pads and keys hold an action
-// once, and the recorder writes a pad flight as keys that replay it.
+// once, and the game's recorder writes a pad flight as keys that replay it.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 #include "game.h"
 #include "pty_joystick.h"
-#include "recorder.h"
+#include "replay.h"
 
 namespace {
 
@@ -360,49 +360,6 @@ TEST(GamePad, TwoPadsAndTheKeyboardHoldEachActionOnce)
     }
 }
 
-// What the recorder writes for one frame of keys and pad records.
-TEST(GamePad, TheRecorderWritesEachActionOnceAndThePadsScreenshotButton)
-{
-    const struct {
-        const char* name;
-        std::vector<SDLKey> keys;
-        std::vector<js_event> pad;
-        const char* held;
-        const char* presses;
-    } cases[] = {
-        {"left on the keys and the stick", {SDLK_LEFT}, {pty_joystick_axis(0, -32768)}, "L", ""},
-        {"right on the keys and the stick", {SDLK_RIGHT}, {pty_joystick_axis(0, 32767)}, "R", ""},
-        {"up on the keys and the stick", {SDLK_UP}, {pty_joystick_axis(1, -32768)}, "U", ""},
-        {"left ctrl and the throttle button", {SDLK_LCTRL}, {pty_joystick_button(0, true)}, "CU", ""},
-        {"up, left ctrl, the stick and the button", {SDLK_UP, SDLK_LCTRL},
-         {pty_joystick_axis(1, -32768), pty_joystick_button(0, true)}, "UC", ""},
-        {"the screenshot button", {}, {pty_joystick_button(1, true)}, "", "s"},
-        {"the screenshot button and the key", {}, {pty_joystick_button(1, true)}, "", "ss"},
-        {"the quit combination", {}, {pty_joystick_button(4, true), pty_joystick_button(5, true)}, "", "Q"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        PadGame game({pad_spec("Vostrel pad", false)}, 50);
-        for (SDLKey key : c.keys)
-            game.keys[key] = 1;
-        if (std::string(c.presses) == "ss") {
-            SDL_Event key = {};
-            key.type = SDL_KEYDOWN;
-            key.key.keysym.sym = SDLK_s;
-            SDL_PushEvent(&key);
-        }
-        pty_joystick_send(game.ptys[0], c.pad);
-        const ReplayFrame frame = recorder_capture_frame();
-        EXPECT_EQ(frame.held, c.held);
-        EXPECT_EQ(frame.presses, c.presses);
-        // The frame itself must not write a picture into the test's directory.
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-        }
-        RUNNING = true;
-    }
-}
-
 TEST(GamePad, TheRecorderWritesAPadFlightAsKeysThatReplayIt)
 {
     Replay recorded;
@@ -411,14 +368,15 @@ TEST(GamePad, TheRecorderWritesAPadFlightAsKeysThatReplayIt)
     {
         PadGame game({pad_spec("Vostrel pad", true)}, recorded.seed);
         ASSERT_EQ(GAMEPADS.count, 1);
+        RECORDING = &recorded;
         for (const Step& step : FLIGHT) {
             for (int frame = 0; frame < step.frames && RUNNING; ++frame) {
                 pty_joystick_send(game.ptys[0], pad_records(step.held, true));
-                recorded.frames.push_back(recorder_capture_frame());
                 game_frame();
                 flown.push_back(state_line());
             }
         }
+        RECORDING = nullptr;
         EXPECT_FALSE(RUNNING);
     }
     // The frames as the held letters say them: a pad start is C and U together.
@@ -444,6 +402,74 @@ TEST(GamePad, TheRecorderWritesAPadFlightAsKeysThatReplayIt)
     ASSERT_EQ(replayed.size(), flown.size());
     for (size_t frame = 0; frame < flown.size(); ++frame)
         EXPECT_EQ(replayed[frame], flown[frame].substr(flown[frame].find(' '))) << "frame " << frame;
+}
+
+// A replayed frame steers alone: a pad held meanwhile turns, throttles and
+// quits nothing.
+TEST(GamePad, APadDoesNotSteerAReplayedFrame)
+{
+    PadGame game({pad_spec("Vostrel pad", false)}, 50);
+    GAME_MODE = GAME_PLAY;
+    pty_joystick_send(game.ptys[0], {pty_joystick_axis(0, -32768), pty_joystick_button(0, true),
+                                     pty_joystick_button(4, true), pty_joystick_button(5, true)});
+    for (int frame = 0; frame < 3; ++frame) {
+        const float angle = LANDER.angle_deg;
+        replay_apply_frame({"R", ""});
+        game_frame();
+        EXPECT_NEAR(LANDER.angle_deg, angle + 10.0f, 1e-3f);
+        EXPECT_EQ(THROTTLE, 0.0f);
+        EXPECT_TRUE(RUNNING);
+    }
+    game_frame();
+    EXPECT_FALSE(RUNNING) << "the pad steers again outside the replay";
+}
+
+// What the recorder writes of a pad: its screenshot button as s, and an action
+// that a key and a pad hold together once.
+TEST(GamePad, TheRecorderWritesTheScreenshotButtonAndEachHeldActionOnce)
+{
+    char dir_template[] = "/tmp/vostrel-pad-XXXXXX";
+    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    const std::filesystem::path home = std::filesystem::current_path();
+    Replay recorded;
+    {
+        PadGame game({pad_spec("Vostrel pad", false)}, 49);
+        // Started where data/ is; the screenshot goes to the scratch directory.
+        std::filesystem::current_path(dir_template);
+        RECORDING = &recorded;
+        const struct {
+            const char* name;
+            std::vector<js_event> pad;
+            std::vector<SDLKey> keys;
+            const char* line;
+        } cases[] = {
+            {"screenshot button", {pty_joystick_button(1, true)}, {}, "- s"},
+            {"button held on", {}, {}, "-"},
+            {"left on key and pad", {pty_joystick_button(1, false), pty_joystick_axis(0, -32768)}, {SDLK_LEFT}, "L"},
+            {"throttle on key and pad", {pty_joystick_axis(0, 0), pty_joystick_axis(1, -32768)}, {SDLK_UP}, "U"},
+            {"start on Left Ctrl and the button", {pty_joystick_axis(1, 0), pty_joystick_button(0, true)},
+             {SDLK_LCTRL}, "C"},
+            {"the pad alone starts", {}, {}, "UC"},
+            {"right on the pad, left on the keys", {pty_joystick_button(0, false), pty_joystick_axis(0, 32767)},
+             {SDLK_LEFT}, "LR"},
+        };
+        for (const auto& c : cases) {
+            pty_joystick_send(game.ptys[0], c.pad);
+            game.release_keys();
+            for (SDLKey key : c.keys)
+                game.keys[key] = 1;
+            game_frame();
+            ASSERT_FALSE(recorded.frames.empty());
+            const ReplayFrame& frame = recorded.frames.back();
+            EXPECT_EQ((frame.held.empty() ? "-" : frame.held) + (frame.presses.empty() ? "" : " " + frame.presses),
+                      c.line)
+                << c.name;
+        }
+        RECORDING = nullptr;
+    }
+    std::filesystem::current_path(home);
+    std::filesystem::remove_all(dir_template);
+    EXPECT_EQ(recorded.frames.size(), 7u);
 }
 
 }  // namespace

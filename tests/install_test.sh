@@ -106,6 +106,23 @@ expected_argv=$(printf '%s\n' "$binary" "two words" "" '*')
 [ "$game_argv" = "$expected_argv" ] && pass "HOME only: arguments reach the game unchanged" ||
   fail "HOME only: the game got the arguments '$game_argv'"
 
+# The files of --record and --play, named from where the launcher was started,
+# reach the game absolute; the flight played is recorded there again.
+home="$scratch/home flights"
+here="$scratch/where the player is"
+mkdir -p "$home" "$here"
+here=$(cd "$here" && pwd -P)
+cp "$(dirname "$0")/../data/replays/crash.replay" "$here/crash.replay"
+cd "$here"
+play "$binary" env -u XDG_DATA_HOME HOME="$home" "$launcher" --play crash.replay --record mine.replay
+cd - >/dev/null
+expect_clean_exit "flights"
+expected_argv=$(printf '%s\n' "$binary" --play "$here/crash.replay" --record "$here/mine.replay")
+[ "$game_argv" = "$expected_argv" ] && pass "flights: relative files reach the game absolute" ||
+  fail "flights: the game got the arguments '$game_argv'"
+[ -s "$here/mine.replay" ] && pass "flights: the flight is recorded where the player is" ||
+  fail "flights: no $here/mine.replay"
+
 # XDG_DATA_HOME wins over HOME.
 home="$scratch/home two"
 xdg="$scratch/xdg data"

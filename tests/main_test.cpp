@@ -2,6 +2,7 @@
 // checks what a user sees of it from outside: standard error and exit status.
 // VOSTREL_BINARY is the game, VOSTREL_DATA the directory holding its sounds.
 
+#include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
 
@@ -775,11 +776,11 @@ protected:
     }
 
     // Starts the game and waits for its window; 0 when none shows up.
-    unsigned long start_game(const EnvEdits& extra = {})
+    unsigned long start_game(const EnvEdits& extra = {}, const std::vector<std::string>& args = {})
     {
         EnvEdits edits = x11();
         edits.insert(edits.end(), extra.begin(), extra.end());
-        game_ = spawn(game_argv(), edits);
+        game_ = spawn(game_argv(args), edits);
         const auto deadline = std::chrono::steady_clock::now() + 15s;
         while (game_->running() && std::chrono::steady_clock::now() < deadline) {
             if (auto ids = xdotool({"search", "--name", "Vostrel v 0.6.0"})) {
@@ -1327,6 +1328,216 @@ TEST_F(FirstMinute, LosingTheFocusInFlightPausesUntilP)
     EXPECT_FALSE(message(again)) << "P resumed the flight";
 
     ASSERT_TRUE(xdotool({"key", "--window", id, "Return"}).has_value());
+    expect_clean_exit(game_->finish(kRunLimit));
+}
+
+}  // namespace
+
+namespace {
+
+// --- recording and playing flights -------------------------------------------
+
+const char kFlightHead[] = "vostrel-replay 1\nseed 5\n";
+
+std::string repeat_line(const std::string& line, size_t count)
+{
+    std::string text;
+    for (size_t i = 0; i < count; ++i)
+        text += line;
+    return text;
+}
+
+TEST_F(MainTest, HelpListsRecordAndPlay)
+{
+    const Outcome o = run(game_argv({"--help"}), headless(), kRunLimit);
+    ASSERT_TRUE(o.finished && o.exited) << describe(o);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.out.find("--record FILE"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("--play FILE"), std::string::npos) << o.out;
+    EXPECT_EQ(o.err, "");
+}
+
+struct BadFlightCase {
+    const char* name;
+    std::string text;      // the file's bytes; a directory when null-named
+    bool directory;
+    const char* message;   // after "vostrel: PATH:"
+};
+
+void PrintTo(const BadFlightCase& c, std::ostream* os) { *os << c.name; }
+
+class BadFlight : public MainTest, public ::testing::WithParamInterface<BadFlightCase> {};
+
+// Each refused before a window opens: one line naming the file and the line,
+// status 2, nothing else.
+TEST_P(BadFlight, IsNamedWithItsLineAndStatusTwo)
+{
+    const BadFlightCase& c = GetParam();
+    const fs::path file = work_ / "bad.replay";
+    if (c.directory)
+        fs::create_directory(file);
+    else if (std::string(c.name) != "Missing")
+        std::ofstream(file, std::ios::binary) << c.text;
+    const Outcome o = run(game_argv({"--play", file.string()}), headless(), kRunLimit);
+    ASSERT_TRUE(o.finished && o.exited) << describe(o);
+    EXPECT_EQ(o.status, 2) << describe(o);
+    const std::string head = "vostrel: " + file.string() + ":";
+    EXPECT_TRUE(starts_with(o.err, head)) << o.err;
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadFlight,
+    ::testing::Values(BadFlightCase{"Missing", "", false, " cannot be opened"},
+                      BadFlightCase{"Directory", "", true, " is a directory"},
+                      BadFlightCase{"Truncated", std::string(kFlightHead) + "U\nL", false, "4: the file is cut off"},
+                      BadFlightCase{"Malformed", std::string(kFlightHead) + "U\nW\n", false, "4: held keys"},
+                      BadFlightCase{"Oversized", std::string(kFlightHead) + repeat_line("U\n", 432001), false,
+                                    "432003: too many frames"},
+                      BadFlightCase{"UnknownVersion", "vostrel-replay 7\nseed 5\nU\n", false,
+                                    "1: unknown replay version"},
+                      BadFlightCase{"Binary", std::string("\x89PNG\r\n\x1a\n\0\0", 10), false, "1: binary data"}),
+    [](const ::testing::TestParamInfo<BadFlightCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MainTest, RecordRefusesWhatItCannotWriteBeforePlaying)
+{
+    fs::create_directory(work_ / "flights");
+    std::ofstream(work_ / "flights" / "mine.replay") << "kept\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {"a directory", {"--record", (work_ / "flights").string()}, "is a directory"},
+        {"a missing directory", {"--record", (work_ / "none" / "x.replay").string()}, "cannot be written"},
+        {"no file", {"--record"}, "--record needs a FILE"},
+        {"no file to play", {"--play"}, "--play needs a FILE"},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = run(game_argv(c.args), headless(), kRunLimit);
+        ASSERT_TRUE(o.finished && o.exited) << c.name << ": " << describe(o);
+        EXPECT_EQ(o.status, 2) << c.name << ": " << describe(o);
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << c.name << ": " << o.err;
+        EXPECT_EQ(o.err.find("Bye!"), std::string::npos) << c.name;
+    }
+    EXPECT_EQ(read_file(work_ / "flights" / "mine.replay"), "kept\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(work_ / "flights"), fs::directory_iterator()), 1);
+}
+
+// A committed flight played by the game itself, and recorded again as it
+// plays, is the same file: --play steers exactly as the flight says.
+TEST_F(MainTest, PlayShowsACommittedFlightToItsEndAndRecordsItAgain)
+{
+    const fs::path played = data_ / "replays" / "crash.replay";
+    const fs::path again = work_ / "again.replay";
+    const Outcome o = run(game_argv({"--play", played.string(), "--record", again.string()}), headless(), 60s);
+    expect_clean_exit(o);
+    EXPECT_TRUE(read_file(again) == read_file(played)) << read_file(again).substr(0, 200);
+}
+
+// The BMP files in a directory, by name.
+std::vector<fs::path> screenshots_in(const fs::path& dir)
+{
+    std::vector<fs::path> shots;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() == ".bmp")
+            shots.push_back(entry.path());
+    }
+    std::sort(shots.begin(), shots.end());
+    return shots;
+}
+
+// Waits until the directory holds `count` screenshots, each written whole.
+bool wait_for_screenshots(const fs::path& dir, size_t count)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const auto shots = screenshots_in(dir);
+        if (shots.size() >= count && check_screenshot(shots[count - 1]).find("BMP") == std::string::npos &&
+            check_screenshot(shots[count - 1]).find("pixel") == std::string::npos)
+            return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+// Played by a person in a real window with --record, the flight replays in
+// another run of the game to the very picture the window showed when the
+// player saved a screenshot; played in the window again, P stops it, s and
+// Return act, and the keys steer nothing.
+TEST_F(WindowTest, ARecordedFlightPlaysBackAsItWasFlown)
+{
+    const fs::path flight = work_ / "mine.replay";
+    const unsigned long window = start_game({}, {"--record", flight.string()});
+    if (window == 0)
+        FAIL() << "no window: " << describe(game_->finish(0ms));
+    const std::string id = std::to_string(window);
+    ASSERT_TRUE(xdotool({"keydown", "--window", id, "Control_L"}).has_value());
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(xdotool({"keyup", "--window", id, "Control_L"}).has_value());
+    ASSERT_TRUE(xdotool({"keydown", "--window", id, "Up"}).has_value());
+    ASSERT_TRUE(xdotool({"keydown", "--window", id, "Left"}).has_value());
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(xdotool({"keyup", "--window", id, "Left"}).has_value());
+    ASSERT_TRUE(xdotool({"key", "--window", id, "s"}).has_value());
+    ASSERT_TRUE(wait_for_screenshots(work_, 1));
+    ASSERT_TRUE(xdotool({"keyup", "--window", id, "Up"}).has_value());
+    ASSERT_TRUE(xdotool({"key", "--window", id, "Return"}).has_value());
+    expect_clean_exit(game_->finish(kRunLimit));
+    game_.reset();
+
+    const std::string text = read_file(flight);
+    ASSERT_TRUE(starts_with(text, "vostrel-replay 1\nseed ")) << text.substr(0, 100);
+    for (const char* line : {"\nC\n", "\nLU\n", " s\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    EXPECT_TRUE(ends_with(text, " Q\n")) << text.substr(text.size() > 100 ? text.size() - 100 : 0);
+    const std::vector<fs::path> flown = screenshots_in(work_);
+    ASSERT_EQ(flown.size(), 1u);
+    const std::string flown_picture = read_file(flown[0]);
+
+    // Headless in a directory of its own: the flight's s saves the same picture.
+    const fs::path replayed = root_ / "replayed";
+    fs::create_directories(replayed);
+    fs::create_directory_symlink(work_ / "data", replayed / "data");
+    {
+        auto child = std::make_unique<Child>(game_argv({"--play", flight.string()}), replayed, headless(),
+                                             root_ / "replayed.out", root_ / "replayed.err");
+        expect_clean_exit(child->finish(60s));
+    }
+    const std::vector<fs::path> shown = screenshots_in(replayed);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(read_file(shown[0]) == flown_picture) << "the picture at the screenshot differs";
+
+    // In the window: P holds the playback, so two screenshots match; keys
+    // held meanwhile do not steer, so after P the flight's own screenshot is
+    // the same picture again; Return ends it.
+    for (const fs::path& shot : screenshots_in(work_))
+        fs::remove(shot);
+    const unsigned long again = start_game({}, {"--play", flight.string()});
+    if (again == 0)
+        FAIL() << "no window: " << describe(game_->finish(0ms));
+    const std::string id2 = std::to_string(again);
+    ASSERT_TRUE(xdotool({"key", "--window", id2, "p"}).has_value());
+    ASSERT_TRUE(xdotool({"keydown", "--window", id2, "Right"}).has_value());
+    ASSERT_TRUE(xdotool({"key", "--window", id2, "s"}).has_value());
+    ASSERT_TRUE(wait_for_screenshots(work_, 1));
+    ASSERT_TRUE(xdotool({"key", "--window", id2, "s"}).has_value());
+    ASSERT_TRUE(wait_for_screenshots(work_, 2));
+    const std::vector<fs::path> paused = screenshots_in(work_);
+    ASSERT_EQ(paused.size(), 2u);
+    EXPECT_TRUE(read_file(paused[0]) == read_file(paused[1])) << "paused, the picture stands still";
+    ASSERT_TRUE(xdotool({"key", "--window", id2, "p"}).has_value());
+    ASSERT_TRUE(wait_for_screenshots(work_, 3)) << "the flight's own screenshot";
+    ASSERT_TRUE(xdotool({"keyup", "--window", id2, "Right"}).has_value());
+    fs::path own;
+    for (const fs::path& shot : screenshots_in(work_)) {
+        if (shot != paused[0] && shot != paused[1])
+            own = shot;
+    }
+    EXPECT_TRUE(read_file(own) == flown_picture) << "a held key steered the playback";
+    // The flight may have ended by itself meanwhile; both end the same way.
+    xdotool({"key", "--window", id2, "Return"});
     expect_clean_exit(game_->finish(kRunLimit));
 }
 

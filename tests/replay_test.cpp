@@ -9,13 +9,15 @@
 #include <fstream>
 #include <sstream>
 #include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <utility>
 #include <vector>
 
 #include "game.h"
-#include "recorder.h"
+#include "replay.h"
 
 namespace {
 
@@ -73,6 +75,22 @@ TEST_P(CommittedReplay, GivesItsDumpBitForBit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Replays, CommittedReplay, ::testing::Values("landing", "crash", "game"));
+
+// Flights that the game recorded in a real window from real key presses
+// (vostrel --record under Xvfb), with the dumps they gave on x86-64: every
+// platform that runs this test replays them to the same dump.
+TEST_F(ReplayTest, FlightsRecordedInAWindowGiveTheirDumps)
+{
+    for (const char* name : {"window"}) {
+        Replay replay;
+        std::string error;
+        ASSERT_TRUE(replay_read(std::string("tests/flights/") + name + ".replay", replay, error)) << error;
+        const std::string expected = read_file(std::string("tests/flights/") + name + ".dump");
+        ASSERT_FALSE(expected.empty());
+        const std::string actual = run_dump(replay);
+        EXPECT_TRUE(actual == expected) << name << ": " << first_difference(expected, actual);
+    }
+}
 
 // What each committed replay is for, so that a re-recording cannot quietly lose it.
 TEST_F(ReplayTest, LandingReplayLandsSoftlyOnAPad)
@@ -240,13 +258,14 @@ struct LiveFrame {
     std::vector<SDL_Event> events;
 };
 
-// Plays the frames live with the recorder capturing each one, as vostrel-record
+// Plays the frames live with the game recording each one, as vostrel --record
 // does; returns the recording and the state after every frame.
 Replay record(unsigned seed, const std::vector<LiveFrame>& frames, std::vector<std::string>& states)
 {
     Replay replay;
     replay.seed = seed;
     replay_start(seed);
+    RECORDING = &replay;
     Uint8* keys = SDL_GetKeyState(nullptr);
     const std::pair<char, SDLKey> letters[] = {{'L', SDLK_LEFT}, {'R', SDLK_RIGHT}, {'U', SDLK_UP}, {'C', SDLK_LCTRL}};
     for (const LiveFrame& live : frames) {
@@ -256,12 +275,12 @@ Replay record(unsigned seed, const std::vector<LiveFrame>& frames, std::vector<s
             keys[key] = std::string(live.held).find(letter) != std::string::npos;
         for (SDL_Event event : live.events)
             SDL_PushEvent(&event);
-        replay.frames.push_back(recorder_capture_frame());
         game_frame();
         std::string line;
         replay_state_line(line, static_cast<int>(states.size()));
         states.push_back(line);
     }
+    RECORDING = nullptr;
     for (const auto& [letter, key] : letters)
         keys[key] = 0;
     game_cleanup();
@@ -391,6 +410,32 @@ TEST_F(ReplayTest, AReplayThatQuitsEarlyDumpsTheQuittingFrameLast)
     }
 }
 
+// The game's own recorder, on while a committed flight replays, writes the
+// flight again byte for byte: it notes what each frame took, as the recorder
+// these flights were made with did.
+TEST_P(CommittedReplay, RecordedAgainGivesTheSameFile)
+{
+    const std::string path = std::string("data/replays/") + GetParam() + ".replay";
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(replay_read(path, replay, error)) << error;
+    Replay again;
+    again.seed = replay.seed;
+    replay_start(replay.seed);
+    RECORDING = &again;
+    for (const ReplayFrame& frame : replay.frames) {
+        if (!RUNNING)
+            break;
+        replay_apply_frame(frame);
+        game_frame();
+    }
+    RECORDING = nullptr;
+    game_cleanup();
+    std::string text;
+    replay_format(again, text);
+    EXPECT_TRUE(text == read_file(path)) << "recorded again: " << again.frames.size() << " frames";
+}
+
 TEST(ReplayFile, RoundTripsThroughWriteAndRead)
 {
     Replay replay;
@@ -413,37 +458,259 @@ TEST(ReplayFile, RoundTripsThroughWriteAndRead)
     }
 }
 
+// A file with the given bytes, removed again at the end of the test.
+class ScratchFile {
+public:
+    explicit ScratchFile(const std::string& bytes)
+    {
+        char name[] = "/tmp/vostrel-replay-XXXXXX";
+        const int fd = mkstemp(name);
+        EXPECT_GE(fd, 0);
+        path = name;
+        EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        close(fd);
+    }
+    ~ScratchFile() { std::remove(path.c_str()); }
+    std::string path;
+};
+
+std::string frame_lines(size_t count)
+{
+    std::string lines;
+    for (size_t i = 0; i < count; ++i)
+        lines += "U\n";
+    return lines;
+}
+
 TEST(ReplayFile, RejectsMalformedFilesNamingTheLine)
 {
+    const std::string head = "vostrel-replay 1\nseed 1\n";
     const struct {
         const char* name;
-        const char* text;
+        std::string text;
         const char* message;
     } cases[] = {
         {"no header", "seed 1\n-\n", ":1: not a replay"},
+        {"empty file", "", ":1: empty file"},
+        {"header alone", "vostrel-replay 1\n", ":2: expected 'seed N'"},
+        {"unknown version", "vostrel-replay 2\nseed 1\n-\n", ":1: unknown replay version '2'"},
         {"no seed", "vostrel-replay 1\n-\n", ":2: expected 'seed N'"},
         {"bad seed", "vostrel-replay 1\nseed x\n", ":2: bad seed"},
-        {"unknown held key", "vostrel-replay 1\nseed 1\n-\nUZ\n", ":4: held keys"},
-        {"unknown press", "vostrel-replay 1\nseed 1\n- w\n", ":3: presses"},
-        {"extra field", "vostrel-replay 1\nseed 1\nU s s\n", ":3: too many fields"},
-        {"empty line", "vostrel-replay 1\nseed 1\n\n", ":3: empty frame line"},
+        {"negative seed", "vostrel-replay 1\nseed -1\n", ":2: bad seed"},
+        {"seed beyond 32 bits", "vostrel-replay 1\nseed 4294967296\n", ":2: bad seed"},
+        {"unknown held key", head + "-\nUZ\n", ":4: held keys"},
+        {"unknown press", head + "- w\n", ":3: presses"},
+        {"extra field", head + "U s s\n", ":3: too many fields"},
+        {"empty line", head + "\n", ":3: empty frame line"},
+        {"cut off in a line", head + "-\nL", ":4: the file is cut off in this line"},
+        {"NUL byte", head + std::string("-\nU\0\n", 5), ":4: binary data"},
+        {"binary header", std::string("\x7f" "ELF\x02\x01\x01\n", 8), ":1: binary data"},
+        {"high bytes", head + "U \xc3\xa9\n", ":3: binary data"},
+        {"line too long", head + std::string(65, 'U') + "\n", ":3: line too long"},
+        {"too many frames", head + frame_lines(REPLAY_MAX_FRAMES + 1), ":432003: too many frames"},
+        {"too large", head + std::string(REPLAY_MAX_BYTES, '\n'), ":1: too large"},
     };
     for (const auto& c : cases) {
-        char path[] = "/tmp/vostrel-replay-XXXXXX";
-        const int fd = mkstemp(path);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(write(fd, c.text, strlen(c.text)), static_cast<ssize_t>(strlen(c.text)));
-        close(fd);
+        ScratchFile file(c.text);
         Replay replay;
         std::string error;
-        EXPECT_FALSE(replay_read(path, replay, error)) << c.name;
+        EXPECT_FALSE(replay_read(file.path, replay, error)) << c.name;
+        EXPECT_EQ(error.rfind(file.path + ":", 0), 0u) << c.name << ": " << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
-        std::remove(path);
     }
     Replay replay;
     std::string error;
     EXPECT_FALSE(replay_read("/nonexistent/none.replay", replay, error));
-    EXPECT_NE(error.find("cannot be opened"), std::string::npos);
+    EXPECT_NE(error.find("/nonexistent/none.replay: cannot be opened"), std::string::npos) << error;
+    EXPECT_FALSE(replay_read("/tmp", replay, error));
+    EXPECT_NE(error.find("/tmp: is a directory"), std::string::npos) << error;
+}
+
+TEST(ReplayFile, TakesWhatTheLimitsAllow)
+{
+    const std::string head = "vostrel-replay 1\nseed 4294967295\n";
+    const struct {
+        const char* name;
+        std::string text;
+        size_t frames;
+    } cases[] = {
+        {"no frames", head, 0},
+        {"DOS line ends", "vostrel-replay 1\r\nseed 4294967295\r\nLU s\r\n-\r\n", 2},
+        {"tabs and spaces", head + "LU \t sP \n", 1},
+        {"the longest line", head + std::string(64, 'U') + "\n", 1},
+        {"the most frames", head + frame_lines(REPLAY_MAX_FRAMES), REPLAY_MAX_FRAMES},
+    };
+    for (const auto& c : cases) {
+        ScratchFile file(c.text);
+        Replay replay;
+        std::string error;
+        EXPECT_TRUE(replay_read(file.path, replay, error)) << c.name << ": " << error;
+        EXPECT_EQ(replay.seed, 4294967295u) << c.name;
+        EXPECT_EQ(replay.frames.size(), c.frames) << c.name;
+    }
+}
+
+TEST(ReplayFile, ARecordingTargetIsCheckedWithoutTouchingIt)
+{
+    char dir[] = "/tmp/vostrel-target-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string root = dir;
+    const std::string kept = root + "/kept.replay";
+    std::ofstream(kept) << "the player's own file\n";
+    mkdir((root + "/sub").c_str(), 0755);
+    mkfifo((root + "/fifo").c_str(), 0644);
+    const struct {
+        const char* name;
+        std::string path;
+        const char* message;  // empty: writable
+    } cases[] = {
+        {"a new file", root + "/new.replay", ""},
+        {"an existing file", kept, ""},
+        {"a directory", root + "/sub", "is a directory"},
+        {"a FIFO", root + "/fifo", "is not a regular file"},
+        {"a missing directory", root + "/none/new.replay", "cannot be written"},
+        {"no name", "", "no file named"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(replay_check_writable(c.path, error), *c.message == '\0') << c.name << ": " << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
+    }
+    // Root writes anywhere, so the read-only cases need another user.
+    if (geteuid() != 0) {
+        chmod(kept.c_str(), 0444);
+        std::string error;
+        EXPECT_FALSE(replay_check_writable(kept, error));
+        chmod(dir, 0555);
+        EXPECT_FALSE(replay_check_writable(root + "/new.replay", error));
+        chmod(dir, 0755);
+        chmod(kept.c_str(), 0644);
+    }
+    EXPECT_EQ(read_file(kept), "the player's own file\n");
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root)) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 3u) << "no probe file left behind";
+
+    Replay replay;
+    replay.seed = 9;
+    replay.frames = {{"U", ""}};
+    EXPECT_FALSE(replay_write(root + "/sub", replay)) << "a directory is not written over";
+    EXPECT_TRUE(replay_write(kept, replay));
+    EXPECT_EQ(read_file(kept), "vostrel-replay 1\nseed 9\nU\n");
+    std::filesystem::remove_all(root);
+}
+
+// The game's recorder, headless: what a player does, frame by frame, and the
+// line that each frame gets.
+struct RecordStep {
+    const char* name;
+    const char* held;          // letters of L R U C held during the frame
+    std::vector<SDL_Event> events;  // queued before it
+    const char* line;          // as the file says it
+    int mode;                  // the game's mode after it
+};
+
+SDL_Event key_down(SDLKey key)
+{
+    SDL_Event event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    return event;
+}
+
+SDL_Event focus(bool gained)
+{
+    SDL_Event event = {};
+    event.type = SDL_ACTIVEEVENT;
+    event.active.type = SDL_ACTIVEEVENT;
+    event.active.gain = gained ? 1 : 0;
+    event.active.state = SDL_APPINPUTFOCUS;
+    return event;
+}
+
+SDL_Event quit_event()
+{
+    SDL_Event event = {};
+    event.type = SDL_QUIT;
+    return event;
+}
+
+TEST_F(ReplayTest, TheGameRecordsWhatEachFrameTookAndItReplaysTheSame)
+{
+    char dir[] = "/tmp/vostrel-record-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::filesystem::path home = std::filesystem::current_path();
+    // The game finds its sounds under data/ of the working directory.
+    std::filesystem::create_directory_symlink(home / "data", std::filesystem::path(dir) / "data");
+    const std::vector<RecordStep> steps = {
+        {"title", "", {}, "-", GAME_IDLE},
+        {"focus lost on the title", "", {focus(false)}, "- F", GAME_IDLE},
+        {"focus gained", "", {focus(true)}, "-", GAME_IDLE},
+        {"start", "C", {}, "C", GAME_PLAY},
+        {"throttle and turn", "LU", {}, "LU", GAME_PLAY},
+        {"a screenshot", "U", {key_down(SDLK_s)}, "U s", GAME_PLAY},
+        {"other keys", "R", {key_down(SDLK_a), key_down(SDLK_DOWN)}, "R", GAME_PLAY},
+        {"focus lost in play", "U", {focus(true), focus(false)}, "U F", GAME_PAUSE},
+        {"paused", "LRUC", {}, "LRUC", GAME_PAUSE},
+        {"P goes on", "", {key_down(SDLK_p)}, "- P", GAME_PLAY},
+        {"P pauses", "R", {key_down(SDLK_p)}, "R P", GAME_PAUSE},
+        {"P twice", "", {key_down(SDLK_p), key_down(SDLK_p)}, "- PP", GAME_PAUSE},
+        {"P again", "U", {key_down(SDLK_p)}, "U P", GAME_PLAY},
+        {"Return and the window closed", "L", {key_down(SDLK_RETURN), quit_event()}, "L QX", GAME_PLAY},
+    };
+
+    Replay recorded;
+    recorded.seed = 77;
+    std::vector<std::string> flown;
+    std::filesystem::current_path(dir);
+    replay_start(recorded.seed);
+    RECORDING = &recorded;
+    Uint8* keys = SDL_GetKeyState(nullptr);
+    for (const RecordStep& step : steps) {
+        for (const ReplayKey& key : REPLAY_HELD_KEYS)
+            keys[key.key] = std::strchr(step.held, key.letter) != nullptr;
+        for (SDL_Event event : step.events)
+            SDL_PushEvent(&event);
+        game_frame();
+        EXPECT_EQ(GAME_MODE, step.mode) << step.name;
+        std::string line;
+        replay_state_line(line, static_cast<int>(flown.size()));
+        flown.push_back(line);
+    }
+    EXPECT_FALSE(RUNNING);
+    RECORDING = nullptr;
+    for (const ReplayKey& key : REPLAY_HELD_KEYS)
+        keys[key.key] = 0;
+    game_cleanup();
+
+    // Lines after the quitting one are never run: the dump ends with its state.
+    // Replayed in the scratch directory too, where its screenshot goes.
+    Replay replayed = recorded;
+    replayed.frames.push_back({"U", ""});
+    replayed.frames.push_back({"", "P"});
+    std::string dump;
+    const int run = replay_run(replayed, 1, dump);
+    std::filesystem::current_path(home);
+    std::filesystem::remove_all(dir);
+
+    ASSERT_EQ(recorded.frames.size(), steps.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const ReplayFrame& frame = recorded.frames[i];
+        EXPECT_EQ((frame.held.empty() ? "-" : frame.held) + (frame.presses.empty() ? "" : " " + frame.presses),
+                  steps[i].line)
+            << steps[i].name;
+    }
+
+    EXPECT_EQ(run, static_cast<int>(steps.size()));
+    std::string expected;
+    for (const std::string& line : flown)
+        expected += line;
+    EXPECT_TRUE(dump == expected) << first_difference(expected, dump);
 }
 
 }  // namespace

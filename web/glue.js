@@ -55,6 +55,13 @@ mergeInto(LibraryManager.library, {
     if (hook) hook(UTF8ToString(line));
   },
 
+  // The first game of the player's flight has started: it can be saved.
+  web_flight_ready__deps: ['$VOSTREL'],
+  web_flight_ready: function() {
+    var hook = VOSTREL.hooks().flightReady;
+    if (hook) hook();
+  },
+
   web_note_file__deps: ['$VOSTREL'],
   web_note_file: function(fd) {
     var stream = FS.getStream(fd);

@@ -84,15 +84,16 @@
   // A replay plays instead of the keyboard: keys do not reach the game then.
   window.addEventListener('keydown', function(event) {
     if (GAME_KEYS.indexOf(event.key) >= 0) event.preventDefault();
-    if (replaying) event.stopPropagation();
+    if (vostrel.replaying) event.stopPropagation();
   }, true);
   window.addEventListener('keyup', function(event) {
-    if (replaying) event.stopPropagation();
+    if (vostrel.replaying) event.stopPropagation();
   }, true);
 
   function download(name, bytes) {
     var link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([bytes], {type: 'image/bmp'}));
+    var type = /\.replay$/.test(name) ? 'text/plain' : 'image/bmp';
+    link.href = URL.createObjectURL(new Blob([bytes], {type: type}));
     link.download = name;
     document.body.appendChild(link);
     link.click();
@@ -126,6 +127,16 @@
       say(text, failed, true);
     },
     ended: false,
+    replaying: replaying,
+    say: say,
+    // Another flight (web/flight.js) takes over the game.
+    restart: function() {
+      running = true;
+      vostrel.ended = false;
+      vostrel.replaying = true;
+      vostrel.dump = [];
+      message.hidden = true;
+    },
   };
   window.vostrel = vostrel;
 

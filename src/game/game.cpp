@@ -34,6 +34,9 @@ float LAST_ZOOM_OUT_Y = 0.0f;
 int COLLISION = LEVEL_IN_FLIGHT;
 ScreenInfo SCREEN;
 Game GAME;
+Replay* RECORDING = nullptr;
+ReplayFrame PLAYBACK_FRAME;
+bool PLAYBACK = false;
 
 namespace {
 
@@ -146,6 +149,9 @@ void game_reset()
     COLLISION = LEVEL_IN_FLIGHT;
     SCREEN = ScreenInfo();
     GAME = Game();
+    RECORDING = nullptr;
+    PLAYBACK_FRAME = ReplayFrame();
+    PLAYBACK = false;
 }
 
 void game_set_defaults()
@@ -342,9 +348,15 @@ static void game_draw_debug_lines()
 
 void game_frame()
 {
-    SDL_Event event;
-    while (SDL_PollEvent(&event))
-        game_handle_event(event);
+    replay_record_frame();
+    // A replayed frame leaves the devices' events queued for the viewer.
+    if (PLAYBACK) {
+        replay_playback_events();
+    } else {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            game_handle_event(event);
+    }
     game_handle_input();
     game_sound_update();
     SDL_FillRect(DISPLAY, nullptr, SDL_MapRGB(DISPLAY->format, 0, 0, 0));
@@ -356,6 +368,7 @@ void game_frame()
     if (GAME_MODE != GAME_OVER)
         lander_draw(LANDER, true);
     present_frame(PRESENT);
+    PLAYBACK = false;
 }
 
 // A game in play or waiting stops where it is and later goes on from there;
@@ -372,21 +385,45 @@ static void game_toggle_pause()
     }
 }
 
+void game_show_paused()
+{
+    draw_message("PAUSED");
+    present_frame(PRESENT);
+}
+
+void game_toggle_fullscreen()
+{
+    if (!present_toggle_fullscreen(PRESENT))
+        throw video_mode_error();
+}
+
 void game_handle_event(const SDL_Event& event)
 {
     const bool key_down = event.type == SDL_KEYDOWN;
-    if ((key_down && event.key.keysym.sym == SDLK_s) || input_is_screenshot_press(event))
+    const bool focus_lost = input_is_focus_loss(event);
+    if ((key_down && event.key.keysym.sym == SDLK_s) || input_is_screenshot_press(event)) {
+        replay_record_press('s');
         game_make_screenshot();
-    if (key_down && event.key.keysym.sym == SDLK_p)
+    }
+    if (key_down && event.key.keysym.sym == SDLK_p) {
+        replay_record_press('P');
         game_toggle_pause();
+    }
     // A player who switches windows is not flying, nor ready for the next
-    // launch; gaining the focus back does not resume, P does.
-    if (input_is_focus_loss(event) && (GAME_MODE == GAME_PLAY || GAME_MODE == GAME_WAIT))
+    // launch; gaining the focus back does not resume, P does. Every loss is
+    // recorded: the replay decides by mode.
+    if (focus_lost)
+        replay_record_press('F');
+    if (focus_lost && (GAME_MODE == GAME_PLAY || GAME_MODE == GAME_WAIT))
         game_toggle_pause();
     if (input_is_start_press(event))
         START_PRESSED = true;
-    if (key_down && event.key.keysym.sym == SDLK_F11 && !present_toggle_fullscreen(PRESENT))
-        throw video_mode_error();
+    if (key_down && event.key.keysym.sym == SDLK_F11)
+        game_toggle_fullscreen();
+    if (key_down && event.key.keysym.sym == SDLK_RETURN)
+        replay_record_press('Q');
+    if (event.type == SDL_QUIT)
+        replay_record_press('X');
     if (event.type == SDL_QUIT || (key_down && event.key.keysym.sym == SDLK_RETURN))
         RUNNING = false;
 }
@@ -410,11 +447,17 @@ void game_post_quit()
 
 void game_handle_input()
 {
-    const InputActions held = input_read_actions(SDL_GetKeyState(nullptr), GAMEPADS);
+    // A replayed frame's keys alone steer it: no device does.
+    const Uint8* keys = PLAYBACK ? replay_playback_keys() : SDL_GetKeyState(nullptr);
+    InputActions held = PLAYBACK ? input_keyboard_actions(keys) : input_read_actions(keys, GAMEPADS);
     const int mode = GAME_MODE;
-    // A press counts in its own frame only: a click in flight starts nothing later.
-    const bool start = held.start || START_PRESSED;
+    // A click counts in its own frame only, and only on the title, where it is
+    // exactly Left Ctrl held: so it is recorded, and replays, as that.
+    if (START_PRESSED && mode == GAME_IDLE)
+        held.start = true;
     START_PRESSED = false;
+    replay_record_held(keys, held);
+    const bool start = held.start;
 
     if (held.quit)
         RUNNING = false;

@@ -14,6 +14,7 @@
 #include "level.h"
 #include "misc.h"
 #include "present.h"
+#include "replay.h"
 
 enum {
     GAME_IDLE = 0,   // title prompt over an unpowered attract flight
@@ -49,6 +50,10 @@ extern int WAIT_ELAPSED_FRAMES;
 extern bool ZOOM_FIRST_TIME_FLAG;
 extern float LAST_ZOOM_OUT_X;
 extern float LAST_ZOOM_OUT_Y;
+// The replay frame that steers the next game_frame() in place of the devices,
+// while PLAYBACK is set; game_frame() clears it.
+extern ReplayFrame PLAYBACK_FRAME;
+extern bool PLAYBACK;
 
 // Puts every global of the game back to its value at program start, for a game
 // started again in the same process (a replay). Releases nothing.
@@ -74,24 +79,36 @@ void game_cleanup();
 void game_main_loop();
 
 // One whole frame without the frame-rate delay: events, input, sound, clear,
-// mode update, debug lines, texts, level, lander, presentation.
+// mode update, debug lines, texts, level, lander, presentation. Its events and
+// held keys come from the devices, or from the replay frame of PLAYBACK; a
+// flight being recorded gets its line.
 void game_frame();
 
 // Screenshot on `s` or a gamepad's screenshot button; P pauses or resumes play
 // and wait; losing the input focus pauses play and wait; a mouse button press
 // (a tap) counts as a start in this frame's input; fullscreen on and off on F11;
-// quit on Return or window close. Everything else is ignored. Throws when F11
-// leaves no video mode.
+// quit on Return or window close. Everything else is ignored. A flight being
+// recorded gets each of these but F11 as its press letter, and every lost
+// focus. Throws when F11 leaves no video mode.
 void game_handle_event(const SDL_Event& event);
 
+// The last picture again with PAUSED over it, for a playback held by its
+// viewer; the next frame draws over all of it.
+void game_show_paused();
+
+// Fullscreen on and off; throws when that leaves no video mode.
+void game_toggle_fullscreen();
+
 // Queue the events of a window that loses the input focus and of one that is
-// closed, for front ends that learn of these otherwise and for replays.
+// closed, for front ends that learn of these otherwise.
 void game_post_focus_lost();
 void game_post_quit();
 
-// Held actions of the keyboard and every gamepad, once per frame: turning and
-// throttle in play, start from the title (also by this frame's click), a
-// gamepad's quit combination in every mode. Nothing else acts while paused.
+// Held actions of the keyboard and every gamepad (of the replay frame alone
+// under PLAYBACK), once per frame: turning and throttle in play, start from the
+// title (also by this frame's click), a gamepad's quit combination in every
+// mode. Nothing else acts while paused. A flight being recorded gets them as
+// letters.
 void game_handle_input();
 
 // A fresh lander at the launch point with new pads and the zoomed-out camera

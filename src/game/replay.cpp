@@ -1,10 +1,15 @@
-// Reading and writing recorded flights, playing them back and dumping the state.
+// Reading and writing recorded flights, recording them as the game takes its
+// input, playing them back and dumping the state.
 
 #include "replay.h"
 
+#include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstdlib>
+#include <cstring>
 
 #include "game.h"
 
@@ -23,83 +28,249 @@ const ReplayKey REPLAY_PRESS_KEYS[REPLAY_PRESS_KEY_COUNT] = {
 
 namespace {
 
+const char HEADER[] = "vostrel-replay ";
+const char VERSION[] = "1";
+
 bool valid_letters(const std::string& text, const char* allowed)
 {
     return text.find_first_not_of(allowed) == std::string::npos;
 }
 
-void push_key(SDLKey key)
+// Letters once each, in the order first given.
+void add_letter(std::string& letters, char letter)
+{
+    if (letters.find(letter) == std::string::npos)
+        letters += letter;
+}
+
+// Text, tabs and line ends only: anything else is not a replay someone wrote.
+bool text_byte(unsigned char byte)
+{
+    return (byte >= 0x20 && byte < 0x7F) || byte == '\t' || byte == '\r' || byte == '\n';
+}
+
+bool parse_seed(const std::string& digits, unsigned& seed)
+{
+    if (digits.empty() || digits.size() > 10 || !valid_letters(digits, "0123456789"))
+        return false;
+    const unsigned long long value = std::strtoull(digits.c_str(), nullptr, 10);
+    if (value > 0xFFFFFFFFull)
+        return false;
+    seed = static_cast<unsigned>(value);
+    return true;
+}
+
+SDL_Event key_event(SDLKey key)
 {
     SDL_Event event = {};
     event.type = SDL_KEYDOWN;
     event.key.type = SDL_KEYDOWN;
     event.key.state = SDL_PRESSED;
     event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
+    return event;
+}
+
+std::string directory_of(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// An empty file of a fresh name in the directory of `path`, open for writing:
+// its name, or empty with errno set.
+std::string make_temporary(const std::string& path, int& fd)
+{
+    std::string name = directory_of(path) + "/.vostrel-flight-XXXXXX";
+    fd = mkstemp(&name[0]);
+    return fd < 0 ? std::string() : name;
 }
 
 }  // namespace
 
-bool replay_read(const std::string& path, Replay& replay, std::string& error)
+bool replay_parse(const std::string& text, const std::string& name, Replay& replay, std::string& error)
 {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot be opened";
-        return false;
-    }
-    std::string line;
-    int number = 0;
+    size_t number = 0;
     auto fail = [&](const std::string& what) {
-        error = path + ":" + std::to_string(number) + ": " + what;
+        error = name + ":" + std::to_string(number) + ": " + what;
         return false;
     };
-
-    ++number;
-    if (!std::getline(in, line) || line != "vostrel-replay 1")
-        return fail("not a replay (expected 'vostrel-replay 1')");
-    ++number;
-    if (!std::getline(in, line) || line.compare(0, 5, "seed ") != 0)
-        return fail("expected 'seed N'");
-    try {
-        replay.seed = static_cast<unsigned>(std::stoul(line.substr(5)));
-    } catch (const std::exception&) {
-        return fail("bad seed");
+    if (text.size() > REPLAY_MAX_BYTES) {
+        number = 1;
+        return fail("too large for a replay (more than " + std::to_string(REPLAY_MAX_BYTES) + " bytes)");
     }
 
-    replay.frames.clear();
-    while (std::getline(in, line)) {
+    auto too_long = [&] {
+        return fail("line too long for a replay (more than " + std::to_string(REPLAY_MAX_LINE) + " characters)");
+    };
+    replay = Replay();
+    size_t start = 0;
+    std::string line;
+    while (start < text.size()) {
         ++number;
-        std::istringstream fields(line);
+        const size_t end = text.find('\n', start);
+        const size_t stop = end == std::string::npos ? text.size() : end;
+        // One more for the carriage return of a DOS line end.
+        if (stop - start > REPLAY_MAX_LINE + 1)
+            return too_long();
+        line.assign(text, start, stop - start);
+        for (unsigned char byte : line) {
+            if (!text_byte(byte))
+                return fail("binary data, not a replay");
+        }
+        if (end == std::string::npos)
+            return fail("the file is cut off in this line (no line end)");
+        start = end + 1;
+        // Lines ended the DOS way, as some editors and mailers leave them.
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.size() > REPLAY_MAX_LINE)
+            return too_long();
+
+        if (number == 1) {
+            if (line.compare(0, sizeof HEADER - 1, HEADER) != 0)
+                return fail("not a replay (expected 'vostrel-replay 1')");
+            if (line.substr(sizeof HEADER - 1) != VERSION)
+                return fail("unknown replay version '" + line.substr(sizeof HEADER - 1) +
+                            "' (this game reads version 1)");
+            continue;
+        }
+        if (number == 2) {
+            if (line.compare(0, 5, "seed ") != 0)
+                return fail("expected 'seed N'");
+            if (!parse_seed(line.substr(5), replay.seed))
+                return fail("bad seed (a whole number from 0 to 4294967295)");
+            continue;
+        }
+
         ReplayFrame frame;
-        if (!(fields >> frame.held))
+        const size_t space = line.find_first_of(" \t");
+        frame.held = line.substr(0, space);
+        if (space != std::string::npos) {
+            const size_t presses = line.find_first_not_of(" \t", space);
+            if (presses != std::string::npos) {
+                const size_t after = line.find_first_of(" \t", presses);
+                frame.presses = line.substr(presses, after - presses);
+                if (after != std::string::npos && line.find_first_not_of(" \t", after) != std::string::npos)
+                    return fail("too many fields");
+            }
+        }
+        if (frame.held.empty())
             return fail("empty frame line");
-        fields >> frame.presses;
-        std::string rest;
-        if (fields >> rest)
-            return fail("too many fields");
         if (frame.held == "-")
             frame.held.clear();
         if (!valid_letters(frame.held, "LRUC"))
             return fail("held keys must be letters of LRUC or -");
         if (!valid_letters(frame.presses, "sQXPF"))
             return fail("presses must be letters of sQXPF");
+        if (replay.frames.size() == REPLAY_MAX_FRAMES)
+            return fail("too many frames for a replay (more than " + std::to_string(REPLAY_MAX_FRAMES) + ")");
         replay.frames.push_back(frame);
+    }
+    if (number < 2) {
+        number = number + 1;
+        return fail(number == 1 ? "empty file, not a replay" : "expected 'seed N'");
     }
     return true;
 }
 
+bool replay_read(const std::string& path, Replay& replay, std::string& error)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        error = path + ": is a directory, not a replay";
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = path + ": cannot be opened: " + std::strerror(errno);
+        return false;
+    }
+    // One byte past the limit is enough to know that a file is too large.
+    std::string text;
+    char buffer[65536];
+    size_t got;
+    while (text.size() <= REPLAY_MAX_BYTES && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    return replay_parse(text, path, replay, error);
+}
+
+void replay_format(const Replay& replay, std::string& text)
+{
+    text = std::string(HEADER) + VERSION + "\nseed " + std::to_string(replay.seed) + "\n";
+    for (const ReplayFrame& frame : replay.frames) {
+        text += frame.held.empty() ? "-" : frame.held;
+        if (!frame.presses.empty())
+            text += " " + frame.presses;
+        text += '\n';
+    }
+}
+
 bool replay_write(const std::string& path, const Replay& replay)
 {
-    std::ofstream out(path);
-    out << "vostrel-replay 1\nseed " << replay.seed << "\n";
-    for (const ReplayFrame& frame : replay.frames) {
-        out << (frame.held.empty() ? "-" : frame.held);
-        if (!frame.presses.empty())
-            out << " " << frame.presses;
-        out << "\n";
+    std::string text;
+    replay_format(replay, text);
+    int fd = -1;
+    const std::string temporary = make_temporary(path, fd);
+    if (temporary.empty())
+        return false;
+    // A fresh file is made only for the owner; the flight is for sharing.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    std::FILE* file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        close(fd);
+        unlink(temporary.c_str());
+        return false;
     }
-    out.close();
-    return static_cast<bool>(out);
+    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    written = std::fflush(file) == 0 && written;
+    written = std::fclose(file) == 0 && written;
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool replay_check_writable(const std::string& path, std::string& error)
+{
+    struct stat info;
+    if (path.empty()) {
+        error = "no file named to record into";
+        return false;
+    }
+    if (stat(path.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            error = path + ": is a directory; name a file to record the flight into";
+            return false;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            error = path + ": is not a regular file; a flight is recorded into a file";
+            return false;
+        }
+        if (access(path.c_str(), W_OK) != 0) {
+            error = path + ": cannot be written: " + std::strerror(errno);
+            return false;
+        }
+    }
+    int fd = -1;
+    const std::string probe = make_temporary(path, fd);
+    if (probe.empty()) {
+        error = path + ": cannot be written: " + std::strerror(errno);
+        return false;
+    }
+    close(fd);
+    unlink(probe.c_str());
+    return true;
 }
 
 void replay_start(unsigned seed)
@@ -110,19 +281,72 @@ void replay_start(unsigned seed)
 
 void replay_apply_frame(const ReplayFrame& frame)
 {
-    Uint8* keys = SDL_GetKeyState(nullptr);
-    for (const ReplayKey& held : REPLAY_HELD_KEYS)
-        keys[held.key] = frame.held.find(held.letter) != std::string::npos;
-    for (char press : frame.presses) {
+    PLAYBACK_FRAME = frame;
+    PLAYBACK = true;
+}
+
+void replay_playback_events()
+{
+    for (char press : PLAYBACK_FRAME.presses) {
+        SDL_Event event = {};
         for (const ReplayKey& key : REPLAY_PRESS_KEYS) {
             if (key.letter == press)
-                push_key(key.key);
+                event = key_event(key.key);
         }
         if (press == 'X')
-            game_post_quit();
-        if (press == 'F')
-            game_post_focus_lost();
+            event.type = SDL_QUIT;
+        if (press == 'F') {
+            event.type = SDL_ACTIVEEVENT;
+            event.active.type = SDL_ACTIVEEVENT;
+            event.active.gain = 0;
+            event.active.state = SDL_APPINPUTFOCUS;
+        }
+        game_handle_event(event);
     }
+}
+
+const Uint8* replay_playback_keys()
+{
+    static Uint8 keys[SDLK_LAST];
+    for (const ReplayKey& held : REPLAY_HELD_KEYS)
+        keys[held.key] = PLAYBACK_FRAME.held.find(held.letter) != std::string::npos;
+    return keys;
+}
+
+void replay_record_frame()
+{
+    // Past the limit the recording stops, so that the file stays readable.
+    if (RECORDING != nullptr && RECORDING->frames.size() < REPLAY_MAX_FRAMES)
+        RECORDING->frames.emplace_back();
+}
+
+void replay_record_press(char letter)
+{
+    if (RECORDING != nullptr && !RECORDING->frames.empty() && RECORDING->frames.size() < REPLAY_MAX_FRAMES)
+        RECORDING->frames.back().presses += letter;
+}
+
+void replay_record_held(const Uint8* keys, const InputActions& held)
+{
+    if (RECORDING == nullptr || RECORDING->frames.empty() || RECORDING->frames.size() >= REPLAY_MAX_FRAMES)
+        return;
+    std::string& letters = RECORDING->frames.back().held;
+    for (const ReplayKey& key : REPLAY_HELD_KEYS) {
+        if (keys[key.key])
+            add_letter(letters, key.letter);
+    }
+    // What the keys do not already hold came from another device.
+    const InputActions by_keys = input_keyboard_actions(keys);
+    if (held.turn_left && !by_keys.turn_left)
+        add_letter(letters, 'L');
+    if (held.turn_right && !by_keys.turn_right)
+        add_letter(letters, 'R');
+    if (held.throttle && !by_keys.throttle)
+        add_letter(letters, 'U');
+    if (held.start && !by_keys.start)
+        add_letter(letters, 'C');
+    if (held.quit)
+        replay_record_press('Q');
 }
 
 void replay_state_line(std::string& line, int index)
@@ -164,4 +388,39 @@ int replay_run(const Replay& replay, int dump_every, std::string& dump)
     });
     game_cleanup();
     return frames;
+}
+
+int replay_watch_tick(ReplayWatch& watch)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        const bool key_down = event.type == SDL_KEYDOWN;
+        const SDLKey key = key_down ? event.key.keysym.sym : SDLK_UNKNOWN;
+        if (key == SDLK_s || input_is_screenshot_press(event))
+            game_make_screenshot();
+        if (key == SDLK_p) {
+            watch.paused = !watch.paused;
+            // A game paused in the flight itself stays silent.
+            if (watch.paused) {
+                Mix_Pause(GAME_SOUND_CHANNEL);
+                game_show_paused();
+            }
+            else if (GAME_MODE != GAME_PAUSE)
+                Mix_Resume(GAME_SOUND_CHANNEL);
+        }
+        if (key == SDLK_F11)
+            game_toggle_fullscreen();
+        if (event.type == SDL_QUIT || key == SDLK_RETURN)
+            RUNNING = false;
+    }
+    if (watch.paused || replay_watch_ended(watch))
+        return -1;
+    replay_apply_frame(watch.replay->frames[watch.next]);
+    game_frame();
+    return static_cast<int>(watch.next++);
+}
+
+bool replay_watch_ended(const ReplayWatch& watch)
+{
+    return !RUNNING || watch.next >= watch.replay->frames.size();
 }

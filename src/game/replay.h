@@ -1,19 +1,21 @@
 #pragma once
 // Recorded flights. A replay is the random seed the game started with and one
-// line per frame: the keys held in that frame and the key presses queued before
-// it. Replaying one headless through game_frame() gives the same game, which a
-// state dump checks bit for bit.
+// line per frame: the keys held in that frame and the key presses it took. The
+// game records a flight as it is played and plays one back through game_frame(),
+// the same on every platform; replayed headless, a state dump checks it bit for
+// bit.
 //
 // File format:
 //   vostrel-replay 1
 //   seed <decimal seed>
-//   <held> [<presses>]      one line per frame
+//   <held> [<presses>]      one line per frame, each ended by a newline
 // <held> is "-" or letters of L (Left), R (Right), U (Up), C (Left Ctrl);
 // <presses> are letters of s (screenshot key), Q (Return), X (window closed),
 // P (pause key), F (the window lost the input focus).
-// A pad is recorded as the keys that do the same: its held actions as the held
-// letters (turn L, R; throttle U; start C), its screenshot button as s and its
-// quit combination as Q, so a pad flight replays like a keyboard flight.
+// Any other device is recorded as the keys that do the same: its held actions
+// as the held letters (turn L, R; throttle U; start C), a pad's screenshot
+// button as s and its quit combination as Q, so its flight replays like a
+// keyboard flight.
 // A click (or tap) on the title is recorded as C held in that frame, which
 // starts the game the same way; elsewhere a click does nothing and is not
 // recorded.
@@ -23,6 +25,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "input.h"
 
 // The keys that the letters stand for.
 struct ReplayKey {
@@ -34,6 +38,12 @@ constexpr int REPLAY_PRESS_KEY_COUNT = 3;
 extern const ReplayKey REPLAY_HELD_KEYS[REPLAY_HELD_KEY_COUNT];    // L R U C
 extern const ReplayKey REPLAY_PRESS_KEYS[REPLAY_PRESS_KEY_COUNT];  // s Q P
 
+// What a reader takes at most: four hours of frames, lines far longer than
+// any the recorder writes, and a file no bigger than that many such lines.
+constexpr size_t REPLAY_MAX_FRAMES = 4 * 60 * 60 * 30;
+constexpr size_t REPLAY_MAX_LINE = 64;
+constexpr size_t REPLAY_MAX_BYTES = 16 * 1024 * 1024;
+
 struct ReplayFrame {
     std::string held;
     std::string presses;
@@ -44,17 +54,51 @@ struct Replay {
     std::vector<ReplayFrame> frames;
 };
 
-// Reads a replay; on failure returns false with a message naming the line.
+// The flight being recorded, or null: each game_frame() adds its line to it.
+// Defined in game.cpp, as every global of the running game.
+extern Replay* RECORDING;
+
+// Parses a replay's text; on failure returns false with "NAME:LINE: what".
+// Refuses text that is not a replay, of another version, binary, cut off in
+// a line, or beyond the limits above.
+bool replay_parse(const std::string& text, const std::string& name, Replay& replay, std::string& error);
+
+// Reads and parses a replay file; on failure the message names the file.
 bool replay_read(const std::string& path, Replay& replay, std::string& error);
 
+// The replay as its file holds it.
+void replay_format(const Replay& replay, std::string& text);
+
+// Writes through a temporary file beside `path`, renamed over it once whole,
+// so that a failure never leaves half a flight there.
 bool replay_write(const std::string& path, const Replay& replay);
+
+// Whether a flight can later be written to `path`, checked before playing:
+// not a directory, nor anything but a regular file, nor a read-only file, and
+// its directory takes new files. Touches nothing that is there.
+bool replay_check_writable(const std::string& path, std::string& error);
 
 // Puts every global of the game back to its value at program start and starts
 // the game with the seed. Throws what start-up throws.
 void replay_start(unsigned seed);
 
-// Holds the frame's keys and queues its presses, ready for game_frame().
+// Hands the frame to the next game_frame(), which then takes its held keys and
+// presses instead of the devices' (whose events stay queued).
 void replay_apply_frame(const ReplayFrame& frame);
+
+// For game_frame() in a frame that a replay steers: the frame's presses as the
+// events they stand for, given to game_handle_event(); and its held keys as a
+// key table.
+void replay_playback_events();
+const Uint8* replay_playback_keys();
+
+// Recording, for the game: a new line for the frame that starts; a press that
+// the frame takes; the held keys of `keys` and the actions that other devices
+// add in `held`, each letter once, and a pad's quit combination as Q. Each does
+// nothing when no flight is recorded.
+void replay_record_frame();
+void replay_record_press(char letter);
+void replay_record_held(const Uint8* keys, const InputActions& held);
 
 // One line of the state after frame `index`, newline included: mode, collision,
 // lander, throttle, camera and level cache; floats exactly, in hexadecimal.
@@ -68,3 +112,19 @@ int replay_play(const Replay& replay, const std::function<void(int index, bool l
 // Plays the replay, appends the state line of every `dump_every`th frame and of
 // the last one to `dump`, and shuts the game down. Returns the number of frames run.
 int replay_run(const Replay& replay, int dump_every, std::string& dump);
+
+// A flight watched in a window at the game's pace.
+struct ReplayWatch {
+    const Replay* replay = nullptr;
+    size_t next = 0;      // the frame to run next
+    bool paused = false;  // by the viewer: no frame runs
+};
+
+// One tick of a watched flight: the viewer's events first (P pauses and
+// resumes the watching, F11, s and Return act as in play, keys and pads steer
+// nothing), then the next frame unless paused. Returns the index of the frame
+// run, or -1 when none ran.
+int replay_watch_tick(ReplayWatch& watch);
+
+// Once the frames have run out or the game has quit.
+bool replay_watch_ended(const ReplayWatch& watch);

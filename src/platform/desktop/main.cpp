@@ -1,8 +1,14 @@
+#include <SDL/SDL.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
+#include <string>
 
 #include "game.h"
+#include "replay.h"
 #include "usage.h"
 
 int main(int argc, char** argv)
@@ -17,15 +23,57 @@ int main(int argc, char** argv)
     case USAGE_PLAY:
         break;
     }
+    UsageFiles files;
+    std::string error;
+    if (!usage_parse_files(argc, argv, files, error)) {
+        std::cerr << "vostrel: " << error << "\n" << usage_help_text();
+        return 2;
+    }
+
+    // Both files are looked at before a window opens: a bad one ends here.
+    Replay flight;
+    if (!files.play.empty() && !replay_read(files.play, flight, error)) {
+        std::cerr << "vostrel: " << error << "\n";
+        return 2;
+    }
+    if (!files.record.empty() && !replay_check_writable(files.record, error)) {
+        std::cerr << "vostrel: " << error << "\n";
+        return 2;
+    }
+
+    Replay recorded;
+    int status = 0;
     try {
-        game_initialize();
-        game_main_loop();
+        // Ticks before SDL_Init: the seed only has to differ from run to run.
+        recorded.seed = files.play.empty() ? SDL_GetTicks() : flight.seed;
+        replay_start(recorded.seed);
+        if (!files.record.empty())
+            RECORDING = &recorded;
+        if (files.play.empty()) {
+            game_main_loop();
+        } else {
+            ReplayWatch watch;
+            watch.replay = &flight;
+            while (!replay_watch_ended(watch)) {
+                replay_watch_tick(watch);
+                SDL_framerateDelay(&FPS_MANAGER);
+            }
+        }
     } catch (const std::exception& e) {
         game_cleanup();
         std::cerr << "Exception:\n    " << e.what() << std::endl;
-        return -1;
+        status = -1;
     }
     game_cleanup();
+    RECORDING = nullptr;
+    // The flight so far is kept even when the game failed in flight.
+    if (!files.record.empty() && !recorded.frames.empty() && !replay_write(files.record, recorded)) {
+        std::cerr << "vostrel: " << files.record << ": the flight could not be written: "
+                  << std::strerror(errno) << "\n";
+        return status != 0 ? status : 1;
+    }
+    if (status != 0)
+        return status;
     std::cerr << "Bye!\n";
     return 0;
 }

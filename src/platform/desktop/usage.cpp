@@ -18,10 +18,29 @@ UsageRequest usage_parse(int argc, const char* const* argv)
     return USAGE_PLAY;
 }
 
+bool usage_parse_files(int argc, const char* const* argv, UsageFiles& files, std::string& error)
+{
+    for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+        const bool record = std::strcmp(argv[i], "--record") == 0;
+        if (!record && std::strcmp(argv[i], "--play") != 0)
+            continue;
+        if (i + 1 == argc || argv[i + 1] == nullptr) {
+            error = std::string(argv[i]) + " needs a FILE";
+            return false;
+        }
+        (record ? files.record : files.play) = argv[++i];
+    }
+    return true;
+}
+
 const char* usage_help_text()
 {
-    return "Usage: vostrel [--help | --version]\n"
+    return "Usage: vostrel [--record FILE] [--play FILE] | --help | --version\n"
            "Land the lander softly on a pad of the terrain before the fuel runs out.\n"
+           "  --record FILE  play, and write the flight to FILE when the game ends\n"
+           "  --play FILE    show the flight recorded in FILE (P pauses, Return ends)\n"
+           "  --help         show this and quit\n"
+           "  --version      show the version and quit\n"
            "Other arguments are ignored.\n"
            "\n"
            "Keys:\n"

@@ -1,6 +1,7 @@
 // The browser edition's start-up and glue, in place of main.cpp: the game runs
 // one game_frame() per tick of emscripten's 30 fps main loop, from the keyboard
-// or from a committed replay, and tells the page when it stops.
+// (recording the flight for "Save flight") or from a replay, committed or
+// opened by the player, and tells the page when it stops.
 
 #include <emscripten.h>
 
@@ -19,6 +20,7 @@ void web_stopped(const char* message, int failed);
 void web_frame_time(double milliseconds);
 void web_dump_line(const char* line);
 void web_hand_files();
+void web_flight_ready();
 }
 
 namespace {
@@ -26,7 +28,10 @@ namespace {
 // A replay's frames, or none when the keyboard plays.
 Replay REPLAY;
 bool REPLAYING = false;
-size_t REPLAY_FRAME = 0;
+ReplayWatch WATCH;
+// The player's own flight, and whether a game has started in it.
+Replay RECORDED;
+bool PLAYED = false;
 
 void dump_state(int index)
 {
@@ -38,30 +43,48 @@ void dump_state(int index)
 void stop(const char* message)
 {
     emscripten_cancel_main_loop();
+    RECORDING = nullptr;
     game_cleanup();
     web_stopped(message, 0);
 }
 
 void frame()
 {
-    if (REPLAYING && REPLAY_FRAME == REPLAY.frames.size()) {
+    if (REPLAYING && WATCH.next == REPLAY.frames.size()) {
         stop("The replay has ended.");
         return;
     }
     const double start = emscripten_get_now();
-    if (REPLAYING)
-        replay_apply_frame(REPLAY.frames[REPLAY_FRAME]);
-    game_frame();
+    const int index = REPLAYING ? replay_watch_tick(WATCH) : -1;
+    if (!REPLAYING)
+        game_frame();
     web_frame_time(emscripten_get_now() - start);
     web_hand_files();
-    if (REPLAYING) {
-        // The same lines as replay_dump writes.
-        const int index = static_cast<int>(REPLAY_FRAME++);
-        if (index % 4 == 0 || REPLAY_FRAME == REPLAY.frames.size() || !RUNNING)
-            dump_state(index);
+    // The same lines as replay_dump writes.
+    if (index >= 0 && (index % 4 == 0 || WATCH.next == REPLAY.frames.size() || !RUNNING))
+        dump_state(index);
+    if (!REPLAYING && !PLAYED && GAME_MODE == GAME_PLAY) {
+        PLAYED = true;
+        web_flight_ready();
     }
     if (!RUNNING)
         stop("The game has ended.");
+}
+
+// Starts the game anew on the replay in REPLAY; false with the page told why.
+bool start_replay(unsigned seed)
+{
+    REPLAYING = true;
+    WATCH = ReplayWatch();
+    WATCH.replay = &REPLAY;
+    try {
+        replay_start(seed);
+    } catch (const std::exception& e) {
+        game_cleanup();
+        web_stopped((std::string("The game could not start: ") + e.what()).c_str(), 1);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -85,6 +108,42 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_state()
     dump_state(-1);
 }
 
+// The player's flight so far, as its file holds it, and a name for that file
+// like the screenshots' with .replay in place of .bmp.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_flight_text()
+{
+    static std::string text;
+    replay_format(RECORDED, text);
+    return text.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_flight_name()
+{
+    static std::string name;
+    util_current_time_to_string(name);
+    name += ".replay";
+    return name.c_str();
+}
+
+// Plays the flight in `size` bytes from the player's file `name` in place of
+// whatever runs. Returns "" once it plays, or the reader's message naming the
+// file and the line, and then changes nothing.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_play_flight(const char* name, const char* bytes, int size)
+{
+    static std::string error;
+    Replay flight;
+    if (!replay_parse(std::string(bytes, static_cast<size_t>(size)), name, flight, error))
+        return error.c_str();
+    error.clear();
+    emscripten_cancel_main_loop();
+    RECORDING = nullptr;
+    game_cleanup();
+    REPLAY = std::move(flight);
+    if (start_replay(REPLAY.seed))
+        emscripten_set_main_loop(frame, 30, 0);
+    return error.c_str();
+}
+
 // Arguments from the page, already checked there: [--seed N] [--replay NAME].
 int main(int argc, char** argv)
 {
@@ -100,24 +159,24 @@ int main(int argc, char** argv)
         }
     }
 
-    try {
-        if (!replay.empty()) {
-            std::string error;
-            if (!replay_read("/replays/" + replay + ".replay", REPLAY, error)) {
-                web_stopped(("There is no replay named '" + replay + "'.").c_str(), 1);
-                return 0;
-            }
-            REPLAYING = true;
-            replay_start(seeded ? seed : REPLAY.seed);
-        } else if (seeded) {
-            game_initialize_with_seed(seed);
-        } else {
-            game_initialize();
+    if (!replay.empty()) {
+        std::string error;
+        if (!replay_read("/replays/" + replay + ".replay", REPLAY, error)) {
+            web_stopped(("There is no replay named '" + replay + "'.").c_str(), 1);
+            return 0;
         }
-    } catch (const std::exception& e) {
-        game_cleanup();
-        web_stopped((std::string("The game could not start: ") + e.what()).c_str(), 1);
-        return 0;
+        if (!start_replay(seeded ? seed : REPLAY.seed))
+            return 0;
+    } else {
+        try {
+            RECORDED.seed = seeded ? seed : SDL_GetTicks();
+            game_initialize_with_seed(RECORDED.seed);
+            RECORDING = &RECORDED;
+        } catch (const std::exception& e) {
+            game_cleanup();
+            web_stopped((std::string("The game could not start: ") + e.what()).c_str(), 1);
+            return 0;
+        }
     }
     emscripten_set_main_loop(frame, 30, 0);
     return 0;
