@@ -1015,6 +1015,18 @@ protected:
             GTEST_SKIP() << "ImageMagick's import is needed to see the screen";
     }
 
+    // sdl12-compat otherwise shows the picture through SDL 2's OpenGL renderer
+    // wherever an OpenGL library is installed; without a graphics card that is
+    // Mesa's software rasteriser, whose waits fill the frame-rate delay, so the
+    // game is never found between two frames. SDL 2's software renderer puts
+    // the same pixels into the X window as classic SDL does, which ignores both.
+    unsigned long start_game(const EnvEdits& extra = {})
+    {
+        EnvEdits edits = {{"SDL_RENDER_DRIVER", "software"}, {"SDL_FRAMEBUFFER_ACCELERATION", "0"}};
+        edits.insert(edits.end(), extra.begin(), extra.end());
+        return WindowTest::start_game(edits);
+    }
+
     // The window's or the whole screen's ("root") pixels, as the X server has them.
     Image capture(const std::string& window)
     {
