@@ -14,16 +14,18 @@ const dir = resolve(process.argv[3] || PAGE_DIR);
 // Counts the pictures put on the canvas and samples that count at the start
 // of every refresh: what the previous refresh left on screen is what shows.
 function sampler() {
-  window.pacing = {pictures: 0, samples: [], times: []};
+  // Room for ten minutes at 240 Hz, taken at once: the heap figure is the game's.
+  window.pacing = {pictures: 0, count: 0, samples: new Float64Array(144000), times: new Float64Array(144000)};
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function(...args) {
     ++window.pacing.pictures;
     return put.apply(this, args);
   };
   const sample = time => {
-    if (window.pacing.on) {
-      window.pacing.samples.push(window.pacing.pictures);
-      window.pacing.times.push(time);
+    const pacing = window.pacing;
+    if (pacing.on && pacing.count < pacing.samples.length) {
+      pacing.samples[pacing.count] = pacing.pictures;
+      pacing.times[pacing.count++] = time;
     }
     requestAnimationFrame(sample);
   };
@@ -51,14 +53,15 @@ const start = await page.evaluate(() => {
   return {frames: gameFrames(), time: performance.now()};
 });
 await new Promise(done => setTimeout(done, seconds * 1000));
-const end = await page.evaluate(() => {
+const heapAfter = await heap();
+const end = await page.evaluate(startFrames => {
   window.pacing.on = false;
   const v = window.vostrel;
-  const times = v.frameTimes.recent ? v.frameTimes.recent() : v.frameTimes.slice(60);
-  return {frames: gameFrames(), time: performance.now(), samples: window.pacing.samples,
-          refreshTimes: window.pacing.times, worst: Math.max(...times)};
-});
-const heapAfter = await heap();
+  const times = v.recentFrameTimes ? v.recentFrameTimes().slice(startFrames - gameFrames()) : v.frameTimes.slice(60);
+  const pacing = window.pacing;
+  return {frames: gameFrames(), time: performance.now(), samples: Array.from(pacing.samples.subarray(0, pacing.count)),
+          refreshTimes: Array.from(pacing.times.subarray(0, pacing.count)), worst: Math.max(...times)};
+}, start.frames);
 
 // Runs of one picture count are the refreshes a picture stays; a jump by more
 // than one is a picture never shown.

@@ -1,6 +1,7 @@
 // The page around the browser edition: checks what the game needs, reads
 // ?seed=N and ?replay=NAME, starts vostrel.js, sizes the canvas by whole
-// factors, and says so when the game stops or cannot start.
+// factors of device pixels, offers touch controls on touch screens, and says
+// so when the game stops or cannot start.
 'use strict';
 
 (function() {
@@ -12,6 +13,11 @@
   var message = document.getElementById('message');
   var note = document.getElementById('note');
   var running = false;
+  var touch = window.VostrelTouch && VostrelTouch.available();
+  if (touch) document.documentElement.classList.add('touch');
+  // The room that the touch controls take beside the canvas (landscape) or
+  // under it (portrait), in CSS pixels; page.css sizes them to match.
+  var CONTROLS = 96;
 
   function say(text, failed, again) {
     message.textContent = text;
@@ -32,13 +38,37 @@
     say(text, true, false);
   }
 
-  // The largest whole factor at which the canvas fits beside the help line.
+  // The largest whole factor of device pixels at which the canvas fits beside
+  // the help line or the touch controls, so that each game pixel is a sharp
+  // square of screen pixels whatever the devicePixelRatio. When not even one
+  // device pixel per game pixel fits, the canvas is shrunk to fit smoothly
+  // (page.css, .shrunk): the whole picture stays in view, and thin lines fade
+  // rather than vanish as dropped rows and columns would.
   function fit() {
+    var ratio = window.devicePixelRatio || 1;
     var fullscreen = !!document.fullscreenElement;
-    var room = fullscreen ? 0 : 80;
-    var scale = Math.max(1, Math.floor(Math.min(window.innerWidth / WIDTH, (window.innerHeight - room) / HEIGHT)));
-    canvas.style.width = WIDTH * scale + 'px';
-    canvas.style.height = HEIGHT * scale + 'px';
+    var landscape = window.innerWidth > window.innerHeight;
+    var roomWidth = touch && landscape ? 2 * CONTROLS : 0;
+    var roomHeight = fullscreen && !touch ? 0 : touch ? (landscape ? 8 : CONTROLS + 8) : 80;
+    var width = window.innerWidth - roomWidth, height = window.innerHeight - roomHeight;
+    var scale = Math.floor(Math.min(width * ratio / WIDTH, height * ratio / HEIGHT));
+    var shrunk = scale < 1;
+    var cssScale = shrunk ? Math.min(width / WIDTH, height / HEIGHT) : scale / ratio;
+    canvas.style.width = WIDTH * cssScale + 'px';
+    canvas.style.height = HEIGHT * cssScale + 'px';
+    canvas.classList.toggle('shrunk', shrunk);
+    document.documentElement.classList.toggle('landscape', landscape);
+    // Device pixels per game pixel, for the tests.
+    canvas.dataset.scale = shrunk ? cssScale * ratio : scale;
+    listenForRatio(ratio);
+  }
+  // A new devicePixelRatio (a zoom, a move to another screen) fits again.
+  var ratioQuery = null;
+  function listenForRatio(ratio) {
+    if (!window.matchMedia || (ratioQuery && ratioQuery.ratio === ratio)) return;
+    if (ratioQuery) ratioQuery.list.removeEventListener('change', fit);
+    ratioQuery = {ratio: ratio, list: window.matchMedia('(resolution: ' + ratio + 'dppx)')};
+    ratioQuery.list.addEventListener('change', fit);
   }
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
@@ -49,7 +79,11 @@
     if (document.fullscreenElement) document.exitFullscreen().catch(function() {});
     else if (main.requestFullscreen) main.requestFullscreen().catch(function() {});
   }
-  document.getElementById('fullscreen').onclick = toggleFullscreen;
+  document.getElementById('fullscreen').onclick = function(event) {
+    toggleFullscreen();
+    // Clicked, not chosen by keys: the keys go back to the game.
+    if (event.detail > 0) this.blur();
+  };
 
   // Checks before anything loads.
   if (location.protocol === 'file:') {
@@ -81,10 +115,20 @@
     args.push('--replay', replay);
   }
 
-  // A replay plays instead of the keyboard: keys do not reach the game then.
+  // The game takes its keys only while it runs and never from a focused button
+  // (Enter and Space press "Play again" and "Fullscreen"); a replay plays
+  // instead of the keyboard.
+  function forTheGame(event) {
+    var target = event.target;
+    var control = target && target.closest && target.closest('button, a, input, select, textarea');
+    return running && !replaying && !control;
+  }
   window.addEventListener('keydown', function(event) {
+    if (!forTheGame(event)) {
+      event.stopPropagation();
+      return;
+    }
     if (GAME_KEYS.indexOf(event.key) >= 0) event.preventDefault();
-    if (replaying) event.stopPropagation();
   }, true);
   window.addEventListener('keyup', function(event) {
     if (replaying) event.stopPropagation();
@@ -100,9 +144,28 @@
     setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
   }
 
+  // The last FRAME_RECORD frames' times, in a ring: a long game makes no garbage.
+  var FRAME_RECORD = 1 << 14;
+  var afterFrame = null;
   var vostrel = {
     canvas: canvas,
-    frameTimes: [],
+    frames: 0,
+    frameTimes: new Float64Array(FRAME_RECORD),
+    frameDone: function(milliseconds) {
+      vostrel.frameTimes[vostrel.frames % FRAME_RECORD] = milliseconds;
+      ++vostrel.frames;
+      if (afterFrame) afterFrame();
+    },
+    // The recorded frame times, oldest first.
+    recentFrameTimes: function() {
+      var count = Math.min(vostrel.frames, FRAME_RECORD), start = vostrel.frames - count, times = [];
+      for (var i = start; i < vostrel.frames; i++) times.push(vostrel.frameTimes[i % FRAME_RECORD]);
+      return times;
+    },
+    // Each frame's held actions and state line, when the page's tests ask for
+    // them (window.VOSTREL_TRACE before the page loads).
+    trace: [],
+    traceLine: function(line) { vostrel.trace.push(line); },
     dump: [],
     dumpLine: function(line) { vostrel.dump.push(line); },
     file: download,
@@ -119,6 +182,7 @@
       };
       window.addEventListener('keydown', start);
       window.addEventListener('mousedown', start);
+      window.addEventListener('touchend', start);
     },
     stopped: function(text, failed) {
       running = false;
@@ -129,12 +193,42 @@
   };
   window.vostrel = vostrel;
 
+  // A hidden tab or a window without the focus pauses, as natively. A page put
+  // into the back/forward cache pauses too and comes back paused; only a page
+  // really going away ends the game.
   document.addEventListener('visibilitychange', function() {
     if (document.hidden && running) Module._web_hide();
   });
-  window.addEventListener('pagehide', function() {
-    if (running) Module._web_quit();
+  window.addEventListener('blur', function() {
+    if (running) Module._web_hide();
   });
+  window.addEventListener('pagehide', function(event) {
+    if (!running) return;
+    if (event.persisted) Module._web_hide();
+    else Module._web_quit();
+  });
+
+  // Pads that the browser shows later (most only after a first button press)
+  // or takes away.
+  function padsChanged() {
+    if (running) Module._web_pads_changed();
+  }
+  window.addEventListener('gamepadconnected', padsChanged);
+  window.addEventListener('gamepaddisconnected', padsChanged);
+
+  function started() {
+    running = true;
+    if (window.VOSTREL_TRACE) Module._web_trace();
+    if (touch && !replaying) {
+      document.querySelectorAll('.pad').forEach(function(pad) { pad.hidden = false; });
+      fit();
+      afterFrame = VostrelTouch.attach(canvas, function(bits) {
+        if (running) Module._web_touch(bits);
+      }, function() {
+        if (running) Module._web_pause();
+      });
+    }
+  }
 
   window.Module = {
     arguments: args,
@@ -142,13 +236,20 @@
     canvas: canvas,
     print: function(text) { console.log(text); },
     printErr: function(text) { console.warn(text); },
-    onRuntimeInitialized: function() { running = true; },
+    onRuntimeInitialized: started,
     onAbort: function(what) { fail('The game stopped on an internal error: ' + what); },
     setStatus: function() {},
   };
   window.addEventListener('error', function(event) {
     fail('The game stopped on an error: ' + event.message);
   });
+
+  // Once visited, the page plays offline too (sw.js).
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.register('sw.js').catch(function(error) {
+      console.warn('No offline play: ' + error);
+    });
+  }
 
   var script = document.createElement('script');
   script.src = 'vostrel.js';

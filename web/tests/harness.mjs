@@ -14,6 +14,7 @@ export const WIDTH = 480, HEIGHT = 272;
 const TYPES = {
   '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json', '.png': 'image/png',
 };
 
 // Serves a folder as any static file server would.
@@ -74,7 +75,7 @@ export async function open(context, url, {init} = {}) {
 
 // Waits until the game has run its first frames.
 export async function running(page) {
-  await page.waitForFunction(() => window.vostrel && window.vostrel.frameTimes.length > 3);
+  await page.waitForFunction(() => window.vostrel && window.vostrel.frames > 3);
 }
 
 // The canvas's pixels as R, G, B bytes.

@@ -169,9 +169,9 @@ test('real key presses play the game', async t => {
     await page.waitForFunction(() => window.vostrel.ended);
     assert.match(await page.textContent('#message'), /The game has ended/);
     assert.ok(await page.isVisible('#again'));
-    const frames = await page.evaluate(() => window.vostrel.frameTimes.length);
+    const frames = await page.evaluate(() => window.vostrel.frames);
     await sleep(300);
-    assert.equal(await page.evaluate(() => window.vostrel.frameTimes.length), frames, 'no frame after the end');
+    assert.equal(await page.evaluate(() => window.vostrel.frames), frames, 'no frame after the end');
   });
 
   assert.deepEqual(problems, []);
