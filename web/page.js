@@ -23,6 +23,7 @@
     message.textContent = text;
     message.className = failed ? 'error' : '';
     message.hidden = false;
+    fit();
     if (again) {
       var button = document.createElement('button');
       button.type = 'button';
@@ -54,21 +55,40 @@
     var scale = Math.floor(Math.min(width * ratio / WIDTH, height * ratio / HEIGHT));
     var shrunk = scale < 1;
     var cssScale = shrunk ? Math.min(width / WIDTH, height / HEIGHT) : scale / ratio;
-    canvas.style.width = WIDTH * cssScale + 'px';
-    canvas.style.height = HEIGHT * cssScale + 'px';
+    canvas.style.width = layoutUnits(WIDTH * cssScale) + 'px';
+    canvas.style.height = layoutUnits(HEIGHT * cssScale) + 'px';
     canvas.classList.toggle('shrunk', shrunk);
     document.documentElement.classList.toggle('landscape', landscape);
     // Device pixels per game pixel, for the tests.
     canvas.dataset.scale = shrunk ? cssScale * ratio : scale;
-    listenForRatio(ratio);
+    fittedRatio = window.devicePixelRatio;
+    // Centring may leave the canvas between device pixels, which would blur
+    // its edges: it is nudged onto whole ones that layout can hold exactly.
+    canvas.style.left = canvas.style.top = '0';
+    var box = canvas.getBoundingClientRect(), grid = deviceGrid(ratio);
+    canvas.style.left = Math.round(box.left / grid) * grid - box.left + 'px';
+    canvas.style.top = Math.round(box.top / grid) * grid - box.top + 'px';
   }
-  // A new devicePixelRatio (a zoom, a move to another screen) fits again.
-  var ratioQuery = null;
-  function listenForRatio(ratio) {
-    if (!window.matchMedia || (ratioQuery && ratioQuery.ratio === ratio)) return;
-    if (ratioQuery) ratioQuery.list.removeEventListener('change', fit);
-    ratioQuery = {ratio: ratio, list: window.matchMedia('(resolution: ' + ratio + 'dppx)')};
-    ratioQuery.list.addEventListener('change', fit);
+  // Browsers lay out in 64ths of a CSS pixel, and Chromium paints a canvas
+  // over the device pixels its box touches: a size is rounded down to a 64th,
+  // short of the last device pixel by less than a 50th of one.
+  function layoutUnits(css) {
+    return Math.floor(css * 64 + 1e-6) / 64;
+  }
+  // The smallest step in 64ths of a CSS pixel that is a whole number of device
+  // pixels: 1 CSS pixel at ratio 1, 2 at 1.5, 4 at 1.25.
+  function deviceGrid(ratio) {
+    for (var n = 1; n <= 64 * 8; n++) {
+      var device = n * ratio / 64;
+      if (Math.abs(device - Math.round(device)) < 1e-6) return n / 64;
+    }
+    return 1;
+  }
+  // A new devicePixelRatio (a zoom, a move to another screen) fits again; not
+  // every browser says so by an event, so each frame looks (refit()).
+  var fittedRatio = 0;
+  function refit() {
+    if (window.devicePixelRatio !== fittedRatio) fit();
   }
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
@@ -155,6 +175,7 @@
       vostrel.frameTimes[vostrel.frames % FRAME_RECORD] = milliseconds;
       ++vostrel.frames;
       if (afterFrame) afterFrame();
+      refit();
     },
     // The recorded frame times, oldest first.
     recentFrameTimes: function() {
