@@ -150,9 +150,13 @@
     }
     if (GAME_KEYS.indexOf(event.key) >= 0) event.preventDefault();
   }, true);
-  window.addEventListener('keyup', function(event) {
-    if (replaying) event.stopPropagation();
-  }, true);
+  // Emscripten's keyboard cancels the default of every keypress and keyup it
+  // sees, which is what presses a focused button.
+  ['keypress', 'keyup'].forEach(function(type) {
+    window.addEventListener(type, function(event) {
+      if (!forTheGame(event)) event.stopPropagation();
+    }, true);
+  });
 
   function download(name, bytes) {
     var link = document.createElement('a');
