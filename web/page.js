@@ -221,15 +221,17 @@
   // A hidden tab or a window without the focus pauses, as natively. A page put
   // into the back/forward cache pauses too and comes back paused; only a page
   // really going away ends the game.
+  // A replay plays as recorded, its own losses of focus included.
+  function hide() {
+    if (running && !replaying) Module._web_hide();
+  }
   document.addEventListener('visibilitychange', function() {
-    if (document.hidden && running) Module._web_hide();
+    if (document.hidden) hide();
   });
-  window.addEventListener('blur', function() {
-    if (running) Module._web_hide();
-  });
+  window.addEventListener('blur', hide);
   window.addEventListener('pagehide', function(event) {
     if (!running) return;
-    if (event.persisted) Module._web_hide();
+    if (event.persisted) hide();
     else Module._web_quit();
   });
 

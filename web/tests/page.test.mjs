@@ -321,6 +321,7 @@ test('the page\'s edges: focus, buttons, the back/forward cache and the key help
     // After the page's own listener, on the same target and phase.
     const watch = page.evaluate(() => new Promise(done => {
       window.addEventListener('keydown', event => done(event.defaultPrevented), {once: true, capture: true});
+      setTimeout(() => done('no key'), 5000);
     }));
     await page.keyboard.press('ArrowDown');
     assert.equal(await watch, false, 'the arrow is left to the browser');
