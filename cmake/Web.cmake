@@ -33,18 +33,25 @@ foreach(flight ${demo_flights})
 endforeach()
 target_link_options(vostrel PRIVATE ${preload}
   -sENVIRONMENT=web -sMODULARIZE=0 -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_web_hide,_web_quit,_web_state,_web_flight_text,_web_flight_name,_web_play_flight,_malloc,_free
+  -sEXPORTED_FUNCTIONS=_main,_web_hide,_web_quit,_web_state,_web_pads_changed,_web_touch,_web_pause,_web_trace,_web_flight_text,_web_flight_name,_web_play_flight,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,HEAPU8)
 set_target_properties(vostrel PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${page_dir}
   LINK_DEPENDS "${web_js_libraries};${demo_flights};${PROJECT_SOURCE_DIR}/data/lander_engine.wav;${PROJECT_SOURCE_DIR}/data/lander_explode.wav")
-foreach(file index.html page.js flight.js page.css)
+foreach(file index.html page.js flight.js page.css touch.js manifest.webmanifest icon-192.png icon-512.png)
   add_custom_command(OUTPUT ${page_dir}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/${file} ${page_dir}/${file}
     DEPENDS ${PROJECT_SOURCE_DIR}/web/${file})
   list(APPEND page_files ${page_dir}/${file})
 endforeach()
-add_custom_target(page ALL DEPENDS ${page_files})
+# The service worker, stamped with a hash of everything it keeps offline.
+set(stamped ${page_files} ${page_dir}/vostrel.js ${page_dir}/vostrel.wasm ${page_dir}/vostrel.data)
+add_custom_command(OUTPUT ${page_dir}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${PROJECT_SOURCE_DIR}/web/sw.js -DOUTPUT=${page_dir}/sw.js
+          "-DFILES=${stamped}" -P ${PROJECT_SOURCE_DIR}/cmake/BuildStamp.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/sw.js ${PROJECT_SOURCE_DIR}/cmake/BuildStamp.cmake ${page_files} vostrel
+  VERBATIM)
+add_custom_target(page ALL DEPENDS ${page_files} ${page_dir}/sw.js)
 
 # replay_dump for node reads the real files; no audio there.
 add_executable(replay_dump tools/replay_dump.cpp tools/replay_tool.cpp)

@@ -1,5 +1,5 @@
-// The input module: the keyboard table and real SDL joysticks (pty pads) read as
-// held actions, the pad mapping, pads that lack axes or hats, two pads, a pad
+// The input module: the keyboard table, the touch controls and real SDL
+// joysticks (pty pads) read as held actions, the pad mapping, pads that lack axes or hats, two pads, a pad
 // unplugged, and the events a pad queues; on classic SDL and on sdl12-compat.
 
 #include <gtest/gtest.h>
@@ -109,6 +109,25 @@ TEST(InputKeyboard, HeldKeysGiveTheActions)
             table[key] = 1;
         EXPECT_EQ(letters(input_keyboard_actions(table)), c.held) << c.name;
     }
+}
+
+TEST(InputTouch, TouchIsHeldUntilSetAgainAndMergesWithTheKeys)
+{
+    InputGamepads none;
+    Uint8 table[SDLK_LAST] = {};
+    EXPECT_EQ(letters(input_read_actions(table, none)), "") << "nothing at start";
+    InputActions touch;
+    touch.turn_left = true;
+    touch.throttle = true;
+    input_set_touch_actions(touch);
+    EXPECT_EQ(letters(input_touch_actions()), "LT");
+    EXPECT_EQ(letters(input_read_actions(table, none)), "LT");
+    EXPECT_EQ(letters(input_read_actions(table, none)), "LT") << "still held on the next read";
+    table[SDLK_RIGHT] = 1;
+    table[SDLK_UP] = 1;
+    EXPECT_EQ(letters(input_read_actions(table, none)), "LRT") << "the throttle held twice acts once";
+    input_set_touch_actions(InputActions());
+    EXPECT_EQ(letters(input_read_actions(table, none)), "RT") << "touch let go, the keys still held";
 }
 
 TEST(InputGamepad, AxesTurnAndOpenTheThrottleBeyondTheDeadZone)

@@ -11,6 +11,8 @@ mergeInto(LibraryManager.library, {
     files: [],          // screenshots written in this frame
     ignored: {},        // event types that SDL_EventState turned off
     image: null,
+    from: null,         // views kept from frame to frame: no garbage per frame
+    to: null,
   },
 
   web_present__deps: ['$VOSTREL'],
@@ -20,10 +22,14 @@ mergeInto(LibraryManager.library, {
     if (!VOSTREL.image) {
       VOSTREL.context2d = canvas.getContext('2d');
       VOSTREL.image = VOSTREL.context2d.createImageData(width, height);
+      VOSTREL.to = new Uint32Array(VOSTREL.image.data.buffer);
     }
-    // The surface holds 0x00RRGGBB words; the canvas wants R, G, B, A bytes.
-    var from = HEAPU32.subarray(pixels >> 2, (pixels >> 2) + width * height);
-    var to = new Uint32Array(VOSTREL.image.data.buffer);
+    // A new view only when the memory has grown (and so moved) or the surface has.
+    var from = VOSTREL.from;
+    if (!from || from.buffer !== HEAPU32.buffer || from.byteOffset !== pixels) {
+      from = VOSTREL.from = HEAPU32.subarray(pixels >> 2, (pixels >> 2) + width * height);
+    }
+    var to = VOSTREL.to;
     for (var i = 0; i < from.length; i++) {
       var v = from[i];
       to[i] = 0xFF000000 | ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >>> 16) & 0xFF);
@@ -45,8 +51,21 @@ mergeInto(LibraryManager.library, {
 
   web_frame_time__deps: ['$VOSTREL'],
   web_frame_time: function(milliseconds) {
-    var times = VOSTREL.hooks().frameTimes;
-    if (times) times.push(milliseconds);
+    var hook = VOSTREL.hooks().frameDone;
+    if (hook) hook(milliseconds);
+  },
+
+  // The time of the display's refresh being drawn: the same for every callback
+  // of one requestAnimationFrame, steadier than the time of the call.
+  web_refresh_time: function() {
+    var timeline = document.timeline;
+    return timeline && typeof timeline.currentTime === 'number' ? timeline.currentTime : performance.now();
+  },
+
+  web_trace_line__deps: ['$VOSTREL'],
+  web_trace_line: function(line) {
+    var hook = VOSTREL.hooks().traceLine;
+    if (hook) hook(UTF8ToString(line));
   },
 
   web_dump_line__deps: ['$VOSTREL'],
@@ -68,13 +87,17 @@ mergeInto(LibraryManager.library, {
     if (stream) VOSTREL.files.push(stream.path);
   },
 
-  // Hands the screenshots of this frame to the page. They stay in the file
-  // system, so that the next one of the same second is numbered as natively.
+  // Hands the screenshots of this frame to the page. Their names stay in the
+  // file system, so that the next one of the same second is numbered as
+  // natively, but emptied: the page has the picture.
   web_hand_files__deps: ['$VOSTREL'],
   web_hand_files: function() {
+    if (!VOSTREL.files.length) return;
     var hook = VOSTREL.hooks().file;
     VOSTREL.files.splice(0).forEach(function(path) {
-      if (hook && FS.analyzePath(path).exists) hook(path.replace(/.*\//, ''), FS.readFile(path));
+      if (!FS.analyzePath(path).exists) return;
+      if (hook) hook(path.replace(/.*\//, ''), FS.readFile(path));
+      FS.truncate(path, 0);
     });
   },
 

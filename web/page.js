@@ -1,6 +1,7 @@
 // The page around the browser edition: checks what the game needs, reads
 // ?seed=N and ?replay=NAME, starts vostrel.js, sizes the canvas by whole
-// factors, and says so when the game stops or cannot start.
+// factors of device pixels, offers touch controls on touch screens, and says
+// so when the game stops or cannot start.
 'use strict';
 
 (function() {
@@ -12,11 +13,17 @@
   var message = document.getElementById('message');
   var note = document.getElementById('note');
   var running = false;
+  var touch = window.VostrelTouch && VostrelTouch.available();
+  if (touch) document.documentElement.classList.add('touch');
+  // The room that the touch controls take beside the canvas (landscape) or
+  // under it (portrait), in CSS pixels; page.css sizes them to match.
+  var CONTROLS = 96;
 
   function say(text, failed, again) {
     message.textContent = text;
     message.className = failed ? 'error' : '';
     message.hidden = false;
+    fit();
     if (again) {
       var button = document.createElement('button');
       button.type = 'button';
@@ -32,13 +39,56 @@
     say(text, true, false);
   }
 
-  // The largest whole factor at which the canvas fits beside the help line.
+  // The largest whole factor of device pixels at which the canvas fits beside
+  // the help line or the touch controls, so that each game pixel is a sharp
+  // square of screen pixels whatever the devicePixelRatio. When not even one
+  // device pixel per game pixel fits, the canvas is shrunk to fit smoothly
+  // (page.css, .shrunk): the whole picture stays in view, and thin lines fade
+  // rather than vanish as dropped rows and columns would.
   function fit() {
+    var ratio = window.devicePixelRatio || 1;
     var fullscreen = !!document.fullscreenElement;
-    var room = fullscreen ? 0 : 80;
-    var scale = Math.max(1, Math.floor(Math.min(window.innerWidth / WIDTH, (window.innerHeight - room) / HEIGHT)));
-    canvas.style.width = WIDTH * scale + 'px';
-    canvas.style.height = HEIGHT * scale + 'px';
+    var landscape = window.innerWidth > window.innerHeight;
+    var roomWidth = touch && landscape ? 2 * CONTROLS : 0;
+    var roomHeight = fullscreen && !touch ? 0 : touch ? (landscape ? 8 : CONTROLS + 8) : 80;
+    var width = window.innerWidth - roomWidth, height = window.innerHeight - roomHeight;
+    var scale = Math.floor(Math.min(width * ratio / WIDTH, height * ratio / HEIGHT));
+    var shrunk = scale < 1;
+    var cssScale = shrunk ? Math.min(width / WIDTH, height / HEIGHT) : scale / ratio;
+    canvas.style.width = layoutUnits(WIDTH * cssScale) + 'px';
+    canvas.style.height = layoutUnits(HEIGHT * cssScale) + 'px';
+    canvas.classList.toggle('shrunk', shrunk);
+    document.documentElement.classList.toggle('landscape', landscape);
+    // Device pixels per game pixel, for the tests.
+    canvas.dataset.scale = shrunk ? cssScale * ratio : scale;
+    fittedRatio = window.devicePixelRatio;
+    // Centring may leave the canvas between device pixels, which would blur
+    // its edges: it is nudged onto whole ones that layout can hold exactly.
+    canvas.style.left = canvas.style.top = '0';
+    var box = canvas.getBoundingClientRect(), grid = deviceGrid(ratio);
+    canvas.style.left = Math.round(box.left / grid) * grid - box.left + 'px';
+    canvas.style.top = Math.round(box.top / grid) * grid - box.top + 'px';
+  }
+  // Browsers lay out in 64ths of a CSS pixel, and Chromium paints a canvas
+  // over the device pixels its box touches: a size is rounded down to a 64th,
+  // short of the last device pixel by less than a 50th of one.
+  function layoutUnits(css) {
+    return Math.floor(css * 64 + 1e-6) / 64;
+  }
+  // The smallest step in 64ths of a CSS pixel that is a whole number of device
+  // pixels: 1 CSS pixel at ratio 1, 2 at 1.5, 4 at 1.25.
+  function deviceGrid(ratio) {
+    for (var n = 1; n <= 64 * 8; n++) {
+      var device = n * ratio / 64;
+      if (Math.abs(device - Math.round(device)) < 1e-6) return n / 64;
+    }
+    return 1;
+  }
+  // A new devicePixelRatio (a zoom, a move to another screen) fits again; not
+  // every browser says so by an event, so each frame looks (refit()).
+  var fittedRatio = 0;
+  function refit() {
+    if (window.devicePixelRatio !== fittedRatio) fit();
   }
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
@@ -49,7 +99,11 @@
     if (document.fullscreenElement) document.exitFullscreen().catch(function() {});
     else if (main.requestFullscreen) main.requestFullscreen().catch(function() {});
   }
-  document.getElementById('fullscreen').onclick = toggleFullscreen;
+  document.getElementById('fullscreen').onclick = function(event) {
+    toggleFullscreen();
+    // Clicked, not chosen by keys: the keys go back to the game.
+    if (event.detail > 0) this.blur();
+  };
 
   // Checks before anything loads.
   if (location.protocol === 'file:') {
@@ -81,14 +135,28 @@
     args.push('--replay', replay);
   }
 
-  // A replay plays instead of the keyboard: keys do not reach the game then.
+  // The game takes its keys only while it runs and never from a focused button
+  // (Enter and Space press "Play again" and "Fullscreen"); a replay plays
+  // instead of the keyboard.
+  function forTheGame(event) {
+    var target = event.target;
+    var control = target && target.closest && target.closest('button, a, input, select, textarea');
+    return running && !vostrel.replaying && !control;
+  }
   window.addEventListener('keydown', function(event) {
+    if (!forTheGame(event)) {
+      event.stopPropagation();
+      return;
+    }
     if (GAME_KEYS.indexOf(event.key) >= 0) event.preventDefault();
-    if (vostrel.replaying) event.stopPropagation();
   }, true);
-  window.addEventListener('keyup', function(event) {
-    if (vostrel.replaying) event.stopPropagation();
-  }, true);
+  // Emscripten's keyboard cancels the default of every keypress and keyup it
+  // sees, which is what presses a focused button.
+  ['keypress', 'keyup'].forEach(function(type) {
+    window.addEventListener(type, function(event) {
+      if (!forTheGame(event)) event.stopPropagation();
+    }, true);
+  });
 
   function download(name, bytes) {
     var link = document.createElement('a');
@@ -101,9 +169,29 @@
     setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
   }
 
+  // The last FRAME_RECORD frames' times, in a ring: a long game makes no garbage.
+  var FRAME_RECORD = 1 << 14;
+  var afterFrame = null;
   var vostrel = {
     canvas: canvas,
-    frameTimes: [],
+    frames: 0,
+    frameTimes: new Float64Array(FRAME_RECORD),
+    frameDone: function(milliseconds) {
+      vostrel.frameTimes[vostrel.frames % FRAME_RECORD] = milliseconds;
+      ++vostrel.frames;
+      if (afterFrame) afterFrame();
+      refit();
+    },
+    // The recorded frame times, oldest first.
+    recentFrameTimes: function() {
+      var count = Math.min(vostrel.frames, FRAME_RECORD), start = vostrel.frames - count, times = [];
+      for (var i = start; i < vostrel.frames; i++) times.push(vostrel.frameTimes[i % FRAME_RECORD]);
+      return times;
+    },
+    // Each frame's held actions and state line, when the page's tests ask for
+    // them (window.VOSTREL_TRACE before the page loads).
+    trace: [],
+    traceLine: function(line) { vostrel.trace.push(line); },
     dump: [],
     dumpLine: function(line) { vostrel.dump.push(line); },
     file: download,
@@ -120,6 +208,7 @@
       };
       window.addEventListener('keydown', start);
       window.addEventListener('mousedown', start);
+      window.addEventListener('touchend', start);
     },
     stopped: function(text, failed) {
       running = false;
@@ -140,12 +229,44 @@
   };
   window.vostrel = vostrel;
 
+  // A hidden tab or a window without the focus pauses, as natively. A page put
+  // into the back/forward cache pauses too and comes back paused; only a page
+  // really going away ends the game.
+  // A replay plays as recorded, its own losses of focus included.
+  function hide() {
+    if (running && !vostrel.replaying) Module._web_hide();
+  }
   document.addEventListener('visibilitychange', function() {
-    if (document.hidden && running) Module._web_hide();
+    if (document.hidden) hide();
   });
-  window.addEventListener('pagehide', function() {
-    if (running) Module._web_quit();
+  window.addEventListener('blur', hide);
+  window.addEventListener('pagehide', function(event) {
+    if (!running) return;
+    if (event.persisted) hide();
+    else Module._web_quit();
   });
+
+  // Pads that the browser shows later (most only after a first button press)
+  // or takes away.
+  function padsChanged() {
+    if (running) Module._web_pads_changed();
+  }
+  window.addEventListener('gamepadconnected', padsChanged);
+  window.addEventListener('gamepaddisconnected', padsChanged);
+
+  function started() {
+    running = true;
+    if (window.VOSTREL_TRACE) Module._web_trace();
+    if (touch && !vostrel.replaying) {
+      document.querySelectorAll('.pad').forEach(function(pad) { pad.hidden = false; });
+      fit();
+      afterFrame = VostrelTouch.attach(canvas, function(bits) {
+        if (running) Module._web_touch(bits);
+      }, function() {
+        if (running) Module._web_pause();
+      });
+    }
+  }
 
   window.Module = {
     arguments: args,
@@ -153,13 +274,20 @@
     canvas: canvas,
     print: function(text) { console.log(text); },
     printErr: function(text) { console.warn(text); },
-    onRuntimeInitialized: function() { running = true; },
+    onRuntimeInitialized: started,
     onAbort: function(what) { fail('The game stopped on an internal error: ' + what); },
     setStatus: function() {},
   };
   window.addEventListener('error', function(event) {
     fail('The game stopped on an error: ' + event.message);
   });
+
+  // Once visited, the page plays offline too (sw.js).
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.register('sw.js').catch(function(error) {
+      console.warn('No offline play: ' + error);
+    });
+  }
 
   var script = document.createElement('script');
   script.src = 'vostrel.js';

@@ -1,11 +1,13 @@
-// The keyboard and the gamepads read as held actions. A pad that the system
-// hangs up is let go of (pad_watch.h says why).
+// The keyboard, the gamepads and the touch controls read as held actions. A pad
+// that the system hangs up is let go of (pad_watch.h says why).
 
 #include "input.h"
 
 #include "pad_watch.h"
 
 namespace {
+
+InputActions TOUCH;
 
 bool button_held(SDL_Joystick* joystick, int buttons, int button)
 {
@@ -116,10 +118,21 @@ InputActions input_read_gamepads(InputGamepads& pads)
     return held;
 }
 
+void input_set_touch_actions(const InputActions& held)
+{
+    TOUCH = held;
+}
+
+InputActions input_touch_actions()
+{
+    return TOUCH;
+}
+
 InputActions input_read_actions(const Uint8* key_table, InputGamepads& pads)
 {
     InputActions held = input_keyboard_actions(key_table);
     merge(held, input_read_gamepads(pads));
+    merge(held, TOUCH);
     return held;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The player's devices turned into the game's held actions: the keyboard table
-// and every joystick (pad), read as held state once per frame, so that the rules
-// of the game read actions and never a device.
+// The player's devices turned into the game's held actions: the keyboard table,
+// every joystick (pad) and the touch controls of a front end, read as held state
+// once per frame, so that the rules of the game read actions and never a device.
 
 #include <SDL/SDL.h>
 
@@ -60,7 +60,18 @@ InputActions input_gamepad_actions(SDL_Joystick* joystick);
 // reporting its last state.
 InputActions input_read_gamepads(InputGamepads& pads);
 
-// The keyboard's and every pad's actions together.
+// Touch: the entry point for held actions that a front end learns of itself,
+// such as the browser page's on-screen controls (turn left, turn right,
+// throttle; a tap on the picture holds start). They are held from this call
+// until the next one, and every input_read_actions merges them like a pad's,
+// so whatever reads the held actions (the frame, a recorder) sees touch as it
+// sees keys. All false at start.
+void input_set_touch_actions(const InputActions& held);
+
+// The actions the touch controls hold now.
+InputActions input_touch_actions();
+
+// The keyboard's, every pad's and the touch controls' actions together.
 InputActions input_read_actions(const Uint8* key_table, InputGamepads& pads);
 
 // True for the press of a pad's screenshot button.

@@ -27,7 +27,8 @@ test('replay_dump under node gives every committed dump bit for bit', async t =>
 
 test('the whole page is at most 800 KB', () => {
   const files = readdirSync(PAGE_DIR).sort();
-  for (const needed of ['index.html', 'page.js', 'page.css', 'vostrel.js', 'vostrel.wasm', 'vostrel.data'])
+  for (const needed of ['index.html', 'page.js', 'page.css', 'touch.js', 'sw.js', 'manifest.webmanifest', 'icon-192.png',
+                        'icon-512.png', 'vostrel.js', 'vostrel.wasm', 'vostrel.data'])
     assert.ok(files.includes(needed), needed);
   let size = 0, gzip = 0;
   const lines = files.map(name => {

@@ -167,8 +167,8 @@ test('a bad file gets a message naming its line, and the game plays on', async (
     await (await chooser).setFiles(path);
     await until(async () => c.message.test(await page.textContent('#message')), c.name + "'s message");
     assert.ok(await page.isVisible('#message'));
-    const frames = await page.evaluate(() => window.vostrel.frameTimes.length);
-    await until(async () => await page.evaluate(() => window.vostrel.frameTimes.length) > frames + 3,
+    const frames = await page.evaluate(() => window.vostrel.frames);
+    await until(async () => await page.evaluate(() => window.vostrel.frames) > frames + 3,
                 'the game to go on after ' + c.name);
   }
   const canvas = await canvasRgb(page);

@@ -3,6 +3,7 @@
 // and helpers that read the game from the page.
 import {createServer} from 'node:http';
 import {readFile, mkdtemp, rm} from 'node:fs/promises';
+import {inflateSync} from 'node:zlib';
 import {tmpdir} from 'node:os';
 import {join, extname, normalize, resolve} from 'node:path';
 import {chromium} from 'playwright-core';
@@ -14,6 +15,7 @@ export const WIDTH = 480, HEIGHT = 272;
 const TYPES = {
   '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json', '.png': 'image/png',
 };
 
 // Serves a folder as any static file server would.
@@ -36,13 +38,16 @@ export function serve(dir = PAGE_DIR) {
 }
 
 // Headless Chromium from Debian, never a downloaded one, on a fresh profile.
-export async function browser() {
+// `emulate` adds Playwright's device emulation, such as a phone's viewport,
+// devicePixelRatio and touch.
+export async function browser(emulate = {}) {
   const profile = await mkdtemp(join(tmpdir(), 'vostrel-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
     headless: true,
     acceptDownloads: true,
     viewport: {width: 1280, height: 800},
+    ...emulate,
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
            '--disable-background-networking', '--disable-component-update', '--disable-sync'],
   });
@@ -55,7 +60,8 @@ export async function browser() {
   };
 }
 
-// A new page that records console errors and failed requests.
+// A new page that records console errors and failed requests; `init` runs
+// before the page's own scripts.
 export async function open(context, url, {init} = {}) {
   const page = await context.newPage();
   const problems = [];
@@ -67,14 +73,15 @@ export async function open(context, url, {init} = {}) {
   page.on('response', response => {
     if (response.status() >= 400) problems.push(`${response.status()}: ${response.url()}`);
   });
-  if (init) await page.addInitScript(init);
+  // A function, or a function and its argument.
+  if (init) await (Array.isArray(init) ? page.addInitScript(init[0], init[1]) : page.addInitScript(init));
   await page.goto(url);
   return {page, problems};
 }
 
 // Waits until the game has run its first frames.
 export async function running(page) {
-  await page.waitForFunction(() => window.vostrel && window.vostrel.frameTimes.length > 3);
+  await page.waitForFunction(() => window.vostrel && window.vostrel.frames > 3);
 }
 
 // The canvas's pixels as R, G, B bytes.
@@ -119,4 +126,86 @@ export function hexFloat(text) {
   const digits = (m[2] + (m[3] || ''));
   const value = parseInt(digits, 16) / 16 ** (m[3] || '').length * 2 ** Number(m[4]);
   return m[1] ? -value : value;
+}
+
+// A phone held upright: its viewport in CSS pixels, three device pixels to
+// each, and touch.
+export const PHONE = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+
+// Waits until the game has run `count` more frames than `since` (a frame count
+// read before), or than now.
+export async function frames(page, count, since) {
+  const from = since ?? await page.evaluate(() => window.vostrel.frames);
+  await page.waitForFunction(([from, count]) => window.vostrel.frames >= from + count, [from, count], {polling: 'raf'});
+}
+
+// Real touch events through the DevTools protocol: every finger down at once,
+// by id, at CSS pixels of the viewport.
+export function touchscreen(cdp) {
+  const fingers = new Map();
+  const send = type => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: [...fingers].map(([id, [x, y]]) => ({x, y, id})),
+  });
+  return {
+    down: (id, x, y) => { fingers.set(id, [x, y]); return send('touchStart'); },
+    move: (id, x, y) => { fingers.set(id, [x, y]); return send('touchMove'); },
+    // The protocol lifts the fingers no longer listed; the last one by an
+    // end with no points.
+    up: id => {
+      fingers.delete(id);
+      return fingers.size ? send('touchMove') : send('touchEnd');
+    },
+  };
+}
+
+// The centre of an element, in CSS pixels of the viewport.
+export async function centre(locator) {
+  const box = await locator.boundingBox();
+  return [box.x + box.width / 2, box.y + box.height / 2];
+}
+
+// A PNG's pixels as R, G, B bytes: 8-bit RGB or RGBA without interlace, as
+// Chromium's screenshots are.
+export function pngPixels(bytes) {
+  let at = 8, width = 0, height = 0, channels = 0;
+  const data = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at), type = bytes.toString('latin1', at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[12] !== 0 || ![2, 6].includes(body[9])) throw new Error('an unexpected PNG');
+      channels = body[9] === 6 ? 4 : 3;
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = width * channels, rgb = Buffer.alloc(width * height * 3);
+  let previous = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)], line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? line[i - channels] : 0, b = previous[i], c = i >= channels ? previous[i - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predictor = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      line[i] = (line[i] + predictor) & 255;
+    }
+    for (let x = 0; x < width; ++x) line.copy(rgb, (y * width + x) * 3, x * channels, x * channels + 3);
+    previous = line;
+  }
+  return {width, height, rgb};
+}
+
+// Polls until check() gives something true, for at most `timeout` ms.
+export async function until(page, check, what = 'the game', timeout = 10_000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}: ${(await state(page)).line}`);
+    await page.waitForTimeout(30);
+  }
 }

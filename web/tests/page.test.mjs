@@ -5,7 +5,7 @@ import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
-import {PAGE_DIR, serve, browser, open, running, canvasRgb, state, hexFloat, WIDTH, HEIGHT} from './harness.mjs';
+import {PAGE_DIR, serve, browser, open, running, canvasRgb, state, hexFloat, frames, WIDTH, HEIGHT} from './harness.mjs';
 
 let server, chrome;
 before(async () => {
@@ -18,6 +18,14 @@ after(async () => {
 });
 
 const sleep = ms => new Promise(done => setTimeout(done, ms));
+
+// Waits for `count` refreshes of the display.
+function refreshes(page, count) {
+  return page.evaluate(count => new Promise(done => {
+    const next = () => (--count <= 0 ? done() : requestAnimationFrame(next));
+    requestAnimationFrame(next);
+  }), count);
+}
 
 // Pixels of pure red (the game's texts) in a band of rows.
 function redPixels(rgb, top, bottom, left = 0, right = WIDTH) {
@@ -74,7 +82,7 @@ test('real key presses play the game', async t => {
     const shown = rgb => [region(rgb, 20, 28, 90, 130), region(rgb, 50, 58, 90, 130)];
     const [altitude, fuel] = shown(await canvasRgb(page));
     await page.keyboard.down('ArrowUp');
-    await sleep(800);
+    await frames(page, 24);
     const sound = (await mixer()).channels[1];
     assert.match(sound.sound, /lander_engine\.wav$/);
     assert.deepEqual([sound.audible, sound.fading, sound.paused], [true, false, false]);
@@ -88,7 +96,7 @@ test('real key presses play the game', async t => {
       window.sampler = setInterval(() => window.sounds.push(Module.mixerState().channels[1] || null), 20);
     });
     await page.keyboard.up('ArrowUp');
-    await sleep(1500);
+    await page.waitForFunction(() => window.sounds.some(channel => channel && channel.fading) && window.sounds.at(-1) === null);
     const sounds = await page.evaluate(() => { clearInterval(window.sampler); return window.sounds; });
     const fade = sounds.filter(channel => channel && channel.fading).map(channel => channel.gain);
     assert.ok(fade.length >= 10, `a fade of 666 ms, sampled ${fade.length} times`);
@@ -116,7 +124,7 @@ test('real key presses play the game', async t => {
     await page.keyboard.press('p');
     await until(page, async () => (await state(page)).mode === '3', 'the pause');
     const paused = await state(page);
-    await sleep(400);
+    await frames(page, 12);
     assert.equal((await state(page)).line.replace(/^-?\d+ /, ''), paused.line.replace(/^-?\d+ /, ''), 'nothing moves');
     assert.ok(redPixels(await canvasRgb(page), 130, 142) > 20, 'PAUSED');
     await page.keyboard.press('p');
@@ -169,9 +177,9 @@ test('real key presses play the game', async t => {
     await page.waitForFunction(() => window.vostrel.ended);
     assert.match(await page.textContent('#message'), /The game has ended/);
     assert.ok(await page.isVisible('#again'));
-    const frames = await page.evaluate(() => window.vostrel.frameTimes.length);
-    await sleep(300);
-    assert.equal(await page.evaluate(() => window.vostrel.frameTimes.length), frames, 'no frame after the end');
+    const count = await page.evaluate(() => window.vostrel.frames);
+    await refreshes(page, 10);
+    assert.equal(await page.evaluate(() => window.vostrel.frames), count, 'no frame after the end');
   });
 
   assert.deepEqual(problems, []);
@@ -181,7 +189,7 @@ test('real key presses play the game', async t => {
 test('the page loads cleanly and shows the title on a 480 x 272 canvas', async () => {
   const {page, problems} = await open(chrome.context, server.url + '?seed=11');
   await running(page);
-  await sleep(300);
+  await page.waitForFunction(() => window.vostrel.frames > 10);
   const size = await page.evaluate(() => {
     const canvas = document.getElementById('screen');
     return {width: canvas.width, height: canvas.height};
@@ -246,12 +254,83 @@ test('without audio the game plays silently and says so', async () => {
   await until(page, async () => (await state(page)).mode === '1', 'a game to start');
   await page.keyboard.up('ControlLeft');
   await page.keyboard.down('ArrowUp');
-  await sleep(500);
+  await frames(page, 15);
   await page.keyboard.up('ArrowUp');
   const sound = await page.evaluate(() => Module.mixerState());
   assert.equal(sound.audio, 'none');
   assert.ok(sound.channels[1], 'the engine channel plays, unheard');
   assert.equal(sound.channels[1].audible, false);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('the page\'s edges: focus, buttons, the back/forward cache and the key help', async t => {
+  const {page, problems} = await open(chrome.context, server.url + '?seed=13');
+  await running(page);
+  const mode = async () => (await state(page)).mode;
+  const resume = async () => {
+    await page.keyboard.press('p');
+    await until(page, async () => await mode() === '1', 'the game to resume');
+  };
+  await page.keyboard.down('ControlLeft');
+  await until(page, async () => await mode() === '1', 'a game to start');
+  await page.keyboard.up('ControlLeft');
+
+  await t.test('the key help says that Up opens the throttle', async () => {
+    assert.match(await page.textContent('#keys'), /Up: throttle \(Left Ctrl too, but Ctrl with\s+the arrows is a system shortcut/);
+  });
+
+  await t.test('a window that loses the focus pauses', async () => {
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    await until(page, async () => await mode() === '3', 'the pause');
+    await resume();
+  });
+
+  await t.test('into the back/forward cache pauses, and the page comes back paused', async () => {
+    await page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide', {persisted: true})));
+    await until(page, async () => await mode() === '3', 'the pause');
+    await page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pageshow', {persisted: true})));
+    await frames(page, 5);
+    assert.equal(await mode(), '3');
+    assert.equal(await page.evaluate(() => window.vostrel.ended), false);
+    await resume();
+  });
+
+  await t.test('Enter and Space press a focused "Fullscreen" and never reach the game', async () => {
+    await page.evaluate(() => {
+      window.clicks = 0;
+      document.getElementById('fullscreen').addEventListener('click', () => ++window.clicks);
+    });
+    // Fullscreen hides the help line and its button: each key on its own.
+    for (const [i, key] of ['Enter', 'Space'].entries()) {
+      await page.focus('#fullscreen');
+      await page.keyboard.press(key);
+      await page.waitForFunction(count => window.clicks === count, i + 1);
+      await page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+      await page.waitForFunction(() => !document.fullscreenElement);
+    }
+    await frames(page, 5);
+    assert.equal(await mode(), '1', 'Return did not end the game');
+    await page.evaluate(() => document.activeElement.blur());
+  });
+
+  await t.test('a page really going away ends the game; then keys are the page\'s and Enter plays again', async () => {
+    await page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide', {persisted: false})));
+    await page.waitForFunction(() => window.vostrel.ended);
+    assert.match(await page.textContent('#message'), /The game has ended/);
+    // After the page's own listener, on the same target and phase.
+    const watch = page.evaluate(() => new Promise(done => {
+      window.addEventListener('keydown', event => done(event.defaultPrevented), {once: true, capture: true});
+      setTimeout(() => done('no key'), 5000);
+    }));
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await watch, false, 'the arrow is left to the browser');
+    await page.focus('#again');
+    const reloaded = page.waitForEvent('load');
+    await page.keyboard.press('Enter');
+    await reloaded;
+    await running(page);
+  });
   assert.deepEqual(problems, []);
   await page.close();
 });

@@ -83,7 +83,7 @@ test('every committed replay gives the native last frame and the committed dump'
     assert.deepEqual(sounds, crashes ? ['lander_engine.wav', 'lander_explode.wav'] : ['lander_engine.wav']);
 
     if (name === 'game') {
-      const times = await page.evaluate(() => window.vostrel.frameTimes);
+      const times = await page.evaluate(() => window.vostrel.recentFrameTimes());
       // The first frames also compile the game's code (lazily, in the browser).
       const worst = Math.max(...times);
       const later = times.slice(10);

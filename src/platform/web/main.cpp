@@ -1,7 +1,9 @@
 // The browser edition's start-up and glue, in place of main.cpp: the game runs
-// one game_frame() per tick of emscripten's 30 fps main loop, from the keyboard
-// (recording the flight for "Save flight") or from a replay, committed or
-// opened by the player, and tells the page when it stops.
+// on the display's refreshes (emscripten's main loop on requestAnimationFrame),
+// each running the game frames that the pacer says are due and showing the
+// picture once, from the keyboard, pads and touch (recording the flight for
+// "Save flight") or from a replay, committed or opened by the player, and
+// tells the page when it stops.
 
 #include <emscripten.h>
 
@@ -12,6 +14,8 @@
 #include <string>
 
 #include "game.h"
+#include "pacer.h"
+#include "present_web.h"
 #include "replay.h"
 
 // In web/glue.js.
@@ -20,6 +24,8 @@ void web_stopped(const char* message, int failed);
 void web_frame_time(double milliseconds);
 void web_dump_line(const char* line);
 void web_hand_files();
+double web_refresh_time();
+void web_trace_line(const char* line);
 void web_flight_ready();
 }
 
@@ -33,6 +39,15 @@ ReplayWatch WATCH;
 Replay RECORDED;
 bool PLAYED = false;
 
+Pacer PACER;
+bool STOPPED = false;
+// Set by the page when a pad comes or goes: the pads are opened afresh before
+// the next frame.
+bool PADS_CHANGED = false;
+// Whether each frame's held actions and state go to the page (for its tests).
+bool TRACING = false;
+int TRACED_FRAME = 0;
+
 void dump_state(int index)
 {
     static std::string line;
@@ -40,10 +55,37 @@ void dump_state(int index)
     web_dump_line(line.c_str());
 }
 
+// The held actions as letters: L(eft), R(ight), T(hrottle), S(tart), or "-".
+void trace_frame()
+{
+    static std::string line;
+    const InputActions held = input_keyboard_actions(SDL_GetKeyState(nullptr));
+    const InputActions touch = input_touch_actions();
+    line.clear();
+    if (held.turn_left || touch.turn_left)
+        line += 'L';
+    if (held.turn_right || touch.turn_right)
+        line += 'R';
+    if (held.throttle || touch.throttle)
+        line += 'T';
+    if (held.start || touch.start)
+        line += 'S';
+    if (line.empty())
+        line += '-';
+    line += ' ';
+    std::string state;
+    replay_state_line(state, TRACED_FRAME++);
+    line += state;
+    web_trace_line(line.c_str());
+}
+
 void stop(const char* message)
 {
+    STOPPED = true;
     emscripten_cancel_main_loop();
     RECORDING = nullptr;
+    // The last picture stays on the page.
+    present_show();
     game_cleanup();
     web_stopped(message, 0);
 }
@@ -58,7 +100,12 @@ void frame()
     const int index = REPLAYING ? replay_watch_tick(WATCH) : -1;
     if (!REPLAYING)
         game_frame();
-    web_frame_time(emscripten_get_now() - start);
+    const double took = emscripten_get_now() - start;
+    // Before the page hears of the frame: a touch released meanwhile is let go
+    // only then (touch.js), and the trace shows what the frame read.
+    if (TRACING)
+        trace_frame();
+    web_frame_time(took);
     web_hand_files();
     // The same lines as replay_dump writes.
     if (index >= 0 && (index % 4 == 0 || WATCH.next == REPLAY.frames.size() || !RUNNING))
@@ -69,6 +116,21 @@ void frame()
     }
     if (!RUNNING)
         stop("The game has ended.");
+}
+
+// One refresh of the display: the frames due, then their last picture shown.
+void refresh()
+{
+    if (PADS_CHANGED) {
+        PADS_CHANGED = false;
+        input_close_gamepads(GAMEPADS);
+        input_open_gamepads(GAMEPADS);
+    }
+    const int due = pacer_frames_due(PACER, web_refresh_time());
+    for (int i = 0; i < due && !STOPPED; ++i)
+        frame();
+    if (!STOPPED)
+        present_show();
 }
 
 // Starts the game anew on the replay in REPLAY; false with the page told why.
@@ -84,13 +146,55 @@ bool start_replay(unsigned seed)
         web_stopped((std::string("The game could not start: ") + e.what()).c_str(), 1);
         return false;
     }
+    STOPPED = false;
+    PACER = Pacer();
     return true;
 }
 
 }  // namespace
 
-// Called by the page when the tab is hidden: the same event as a window that
-// loses the input focus natively.
+// Called by the page when a pad is connected or disconnected (browsers show a
+// pad to a page only once one of its buttons is pressed): pads are read again
+// through SDL, with the same mapping, and a pad gone holds nothing.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_pads_changed()
+{
+    PADS_CHANGED = true;
+}
+
+// Called by the page's touch controls with what they hold, as bits: 1 turn
+// left, 2 turn right, 4 throttle, 8 start.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_touch(int bits)
+{
+    InputActions held;
+    held.turn_left = (bits & 1) != 0;
+    held.turn_right = (bits & 2) != 0;
+    held.throttle = (bits & 4) != 0;
+    held.start = (bits & 8) != 0;
+    input_set_touch_actions(held);
+}
+
+// Called by the page's Pause control: a press of P.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_pause()
+{
+    SDL_Event event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = SDLK_p;
+    SDL_PushEvent(&event);
+}
+
+// From the next frame on, each frame's held actions and state line go to the
+// page, numbered from 0 (the page's tests compare a flight by touch with the
+// same flight by keys).
+extern "C" EMSCRIPTEN_KEEPALIVE void web_trace()
+{
+    TRACING = true;
+}
+
+// Called by the page when the tab is hidden, the window loses the focus or the
+// page goes into the back/forward cache: the same event as a window that loses
+// the input focus natively.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_hide()
 {
     game_post_focus_lost();
@@ -140,7 +244,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_play_flight(const char* name, co
     game_cleanup();
     REPLAY = std::move(flight);
     if (start_replay(REPLAY.seed))
-        emscripten_set_main_loop(frame, 30, 0);
+        emscripten_set_main_loop(refresh, 0, 0);
     return error.c_str();
 }
 
@@ -178,6 +282,6 @@ int main(int argc, char** argv)
             return 0;
         }
     }
-    emscripten_set_main_loop(frame, 30, 0);
+    emscripten_set_main_loop(refresh, 0, 0);
     return 0;
 }

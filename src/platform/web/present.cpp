@@ -1,9 +1,10 @@
 // The browser's presentation of the game's picture: DISPLAY is a 480 x 272
-// surface in plain memory in the native pixel format, and each frame is put on
-// the page's canvas at scale 1 (the page's CSS enlarges the canvas by whole
-// factors).
+// surface in plain memory in the native pixel format, and the last frame's
+// picture is put on the page's canvas at scale 1 once per refresh (the page's
+// CSS enlarges the canvas by whole factors of device pixels).
 
 #include "present.h"
+#include "present_web.h"
 
 #include <SDL/SDL.h>
 
@@ -19,6 +20,7 @@ void web_toggle_fullscreen();
 namespace {
 
 SDL_PixelFormat FORMAT;
+bool PENDING = false;
 
 }  // namespace
 
@@ -63,6 +65,14 @@ bool present_open(Presentation& present, int width, int height, int bpp)
 
 void present_frame(Presentation&)
 {
+    PENDING = true;
+}
+
+void present_show()
+{
+    if (!PENDING || DISPLAY == nullptr)
+        return;
+    PENDING = false;
     web_present(DISPLAY->pixels, DISPLAY->w, DISPLAY->h);
 }
 
@@ -81,5 +91,6 @@ void present_close(Presentation& present)
         std::free(DISPLAY);
         DISPLAY = nullptr;
     }
+    PENDING = false;
     present = Presentation();
 }

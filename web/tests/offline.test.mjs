@@ -1,0 +1,100 @@
+// The page offline and installable: after one visit it loads and plays with
+// its server gone, Chromium finds nothing that stops its installation, and a
+// new build replaces the kept one on the next visit.
+import {test, before, after} from 'node:test';
+import assert from 'node:assert/strict';
+import {cpSync, mkdtempSync, readFileSync, writeFileSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {createServer} from 'node:net';
+import {createServer as httpServer, request} from 'node:http';
+import {PAGE_DIR, serve, browser, open, running, state, until} from './harness.mjs';
+
+let chrome, dir;
+before(async () => {
+  chrome = await browser();
+  dir = mkdtempSync(join(tmpdir(), 'vostrel-offline-'));
+  cpSync(PAGE_DIR, dir, {recursive: true});
+});
+after(async () => {
+  await chrome.close();
+  rmSync(dir, {recursive: true, force: true});
+});
+
+// A server on a fixed port, so that the page keeps its origin across restarts.
+async function freePort() {
+  const probe = createServer();
+  await new Promise(done => probe.listen(0, '127.0.0.1', done));
+  const port = probe.address().port;
+  await new Promise(done => probe.close(done));
+  return port;
+}
+
+async function serveOn(port) {
+  const server = await serve(dir);
+  // serve() picks its own port: a second one on ours forwards to it.
+  const front = httpServer((incoming, outgoing) => {
+    const forward = request(server.url + incoming.url.slice(1), {method: incoming.method, headers: incoming.headers}, reply => {
+      outgoing.writeHead(reply.statusCode, reply.headers);
+      reply.pipe(outgoing);
+    });
+    incoming.pipe(forward);
+  });
+  await new Promise(done => front.listen(port, '127.0.0.1', done));
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    close: () => new Promise(done => {
+      server.close();
+      front.closeAllConnections();
+      front.close(done);
+    }),
+  };
+}
+
+async function startGame(page) {
+  await page.keyboard.down('ControlLeft');
+  await until(page, async () => (await state(page)).mode === '1', 'a game to start');
+  await page.keyboard.up('ControlLeft');
+}
+
+test('after one visit the page plays offline, installable, and a new build replaces the old', async t => {
+  const port = await freePort();
+  let server = await serveOn(port);
+  const {page} = await open(chrome.context, server.url + '?seed=5');
+  await running(page);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+
+  await t.test('Chromium finds nothing that stops its installation', async () => {
+    const cdp = await chrome.context.newCDPSession(page);
+    const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+    const manifest = await cdp.send('Page.getAppManifest');
+    assert.deepEqual(manifest.errors, []);
+  });
+
+  await t.test('with the server gone it loads and plays', async () => {
+    await server.close();
+    await page.reload();
+    await running(page);
+    await startGame(page);
+    assert.equal(await page.title(), 'Vostrel v 0.6.0');
+  });
+
+  await t.test('a new build replaces the kept one on the next visit, and that one is kept offline', async () => {
+    // A new build: another page and another stamp in sw.js.
+    const html = readFileSync(join(dir, 'index.html'), 'utf8');
+    writeFileSync(join(dir, 'index.html'), html.replace('<main>', '<main data-build="new">'));
+    const sw = readFileSync(join(dir, 'sw.js'), 'utf8');
+    writeFileSync(join(dir, 'sw.js'), sw.replace(/var BUILD = '[^']*'/, "var BUILD = 'new'"));
+    server = await serveOn(port);
+    await page.reload();
+    await running(page);
+    assert.equal(await page.getAttribute('main', 'data-build'), 'new');
+    await page.waitForFunction(async () => (await caches.keys()).join() === 'vostrel-new', null, {polling: 100});
+    await server.close();
+    await page.reload();
+    await running(page);
+    assert.equal(await page.getAttribute('main', 'data-build'), 'new');
+  });
+  await page.close();
+});

@@ -1,0 +1,227 @@
+// The page on a phone, in Playwright's mobile emulation with real touch events
+// through the DevTools protocol: the controls by their accessible names, laid
+// out off the play area in portrait and landscape, several fingers at once,
+// sliding off and on, a tap on the canvas to start, Pause, and a flight by
+// touch that gives the same states, frame for frame, as the same flight by keys.
+import {test, before, after} from 'node:test';
+import assert from 'node:assert/strict';
+import {serve, browser, open, running, state, hexFloat, frames, touchscreen, centre, PHONE} from './harness.mjs';
+
+let server, phone;
+before(async () => {
+  server = await serve();
+  phone = await browser(PHONE);
+});
+after(async () => {
+  await phone.close();
+  server.close();
+});
+
+const NAMES = ['Turn left', 'Turn right', 'Throttle', 'Pause'];
+
+function overlap(a, b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The trace's lines: held letters, then the state line's fields.
+function traced(line) {
+  const [held, ...rest] = line.trim().split(/\s+/);
+  const fields = {held, state: rest.slice(1).join(' ')};
+  for (let i = 1; i < rest.length; i += 2) fields[rest[i]] = rest[i + 1];
+  return fields;
+}
+
+test('the touch controls lie off the play area and nothing on the page scrolls, zooms or selects', async t => {
+  const {page, problems} = await open(phone.context, server.url + '?seed=3');
+  await running(page);
+  for (const [name, viewport] of [['portrait', {width: 390, height: 844}], ['landscape', {width: 844, height: 390}],
+                                  ['small portrait', {width: 320, height: 568}],
+                                  ['small landscape', {width: 568, height: 320}]]) {
+    await t.test(name, async () => {
+      await page.setViewportSize(viewport);
+      await page.waitForFunction(([w, h]) => innerWidth === w && innerHeight === h, [viewport.width, viewport.height]);
+      const screen = await page.locator('#screen').boundingBox();
+      assert.ok(screen.width >= 160, `the canvas is ${screen.width} wide`);
+      for (const label of NAMES) {
+        const button = page.getByRole('button', {name: label, exact: true});
+        assert.ok(await button.isVisible(), label);
+        const box = await button.boundingBox();
+        assert.ok(!overlap(box, screen), `${label} is off the canvas`);
+        assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= viewport.width &&
+                  box.y + box.height <= viewport.height, `${label} is in view: ${JSON.stringify(box)}`);
+        assert.ok(box.width >= 44 && box.height >= 44, `${label} is big enough for a thumb`);
+      }
+      const page_ = await page.evaluate(() => {
+        const style = getComputedStyle(document.body);
+        return {scrolls: document.scrollingElement.scrollHeight > innerHeight || document.scrollingElement.scrollWidth > innerWidth,
+                touchAction: style.touchAction, userSelect: style.userSelect, overflow: style.overflow,
+                viewport: document.querySelector('meta[name=viewport]').content,
+                keys: getComputedStyle(document.getElementById('keys')).display};
+      });
+      assert.deepEqual(page_, {scrolls: false, touchAction: 'none', userSelect: 'none', overflow: 'hidden',
+                               viewport: page_.viewport, keys: 'none'});
+      assert.match(page_.viewport, /user-scalable=no/);
+    });
+  }
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('touch plays: a tap on the canvas starts, fingers hold, slide off and on, Pause', async t => {
+  const {page, problems} = await open(phone.context, server.url + '?seed=4');
+  await running(page);
+  const cdp = await phone.context.newCDPSession(page);
+  const fingers = touchscreen(cdp);
+  const button = name => centre(page.getByRole('button', {name, exact: true}));
+  const mode = async () => (await state(page)).mode;
+
+  await t.test('a tap on the canvas on the title starts a game, even one shorter than a frame', async () => {
+    const [x, y] = await centre(page.locator('#screen'));
+    await fingers.down(1, x, y);
+    await fingers.up(1);
+    await page.waitForFunction(() => true);
+    await frames(page, 3);
+    assert.equal(await mode(), '1');
+  });
+
+  await t.test('two fingers: throttle while turning left', async () => {
+    const before = await state(page);
+    await fingers.down(1, ...await button('Throttle'));
+    await fingers.down(2, ...await button('Turn left'));
+    await frames(page, 10);
+    const during = await state(page);
+    assert.ok(hexFloat(during.fuel) < hexFloat(before.fuel), 'fuel burns');
+    assert.ok(hexFloat(during.thr) > 0, 'the throttle opens');
+    assert.ok(hexFloat(during.ang) < hexFloat(before.ang), 'the lander turns left');
+  });
+
+  await t.test('sliding a finger onto another control takes that one, sliding off lets go', async () => {
+    const left = hexFloat((await state(page)).ang);
+    await fingers.move(2, ...await button('Turn right'));
+    await frames(page, 5);
+    const right = hexFloat((await state(page)).ang);
+    assert.ok(right > left, 'now it turns right');
+    const [x, y] = await button('Turn right');
+    await fingers.move(2, x, y - 100);
+    await frames(page, 2);
+    const off = hexFloat((await state(page)).ang);
+    await frames(page, 5);
+    assert.equal(hexFloat((await state(page)).ang), off, 'no turn once the finger is off');
+    assert.equal(hexFloat((await state(page)).thr), 1, 'the other finger still holds the throttle');
+    await fingers.up(2);
+    await fingers.up(1);
+    await frames(page, 2);
+    const closing = hexFloat((await state(page)).thr);
+    await frames(page, 2);
+    assert.ok(hexFloat((await state(page)).thr) < closing, 'let go, the throttle closes');
+  });
+
+  await t.test('Pause pauses and resumes', async () => {
+    await fingers.down(1, ...await button('Pause'));
+    await fingers.up(1);
+    await page.waitForFunction(() => true);
+    await frames(page, 2);
+    assert.equal(await mode(), '3');
+    await fingers.down(1, ...await button('Pause'));
+    await fingers.up(1);
+    await frames(page, 2);
+    assert.equal(await mode(), '1');
+  });
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// The flight by keys: synthetic key events between frames, as a keyboard's
+// would come, holding before each frame what the touch flight held in it.
+function keyFlight(flight) {
+  window.VOSTREL_TRACE = true;
+  const KEYS = {L: ['ArrowLeft', 37], R: ['ArrowRight', 39], U: ['ArrowUp', 38], C: ['Control', 17]};
+  const held = new Set();
+  const key = (type, letter) => {
+    const [name, code] = KEYS[letter];
+    const event = new KeyboardEvent(type, {key: name, code: letter === 'C' ? 'ControlLeft' : name, location: letter === 'C' ? 1 : 0,
+                                           bubbles: true, cancelable: true});
+    Object.defineProperty(event, 'keyCode', {get: () => code});
+    Object.defineProperty(event, 'which', {get: () => code});
+    document.body.dispatchEvent(event);
+  };
+  const hold = frame => {
+    const letters = flight[frame] || '';
+    for (const letter of Object.keys(KEYS)) {
+      const want = letters.includes(letter);
+      if (want && !held.has(letter)) { held.add(letter); key('keydown', letter); }
+      if (!want && held.has(letter)) { held.delete(letter); key('keyup', letter); }
+    }
+  };
+  let page;
+  Object.defineProperty(window, 'vostrel', {
+    configurable: true,
+    get: () => page,
+    set: value => {
+      page = value;
+      const done = value.frameDone;
+      value.frameDone = milliseconds => {
+        done(milliseconds);
+        hold(value.frames);
+      };
+    },
+  });
+}
+
+test('a flight by touch gives the same states, frame for frame, as the same flight by keys', async () => {
+  const seed = 12;
+  const {page, problems} = await open(phone.context, `${server.url}?seed=${seed}`, {
+    init: () => { window.VOSTREL_TRACE = true; },
+  });
+  await running(page);
+  const cdp = await phone.context.newCDPSession(page);
+  const fingers = touchscreen(cdp);
+  const button = name => centre(page.getByRole('button', {name, exact: true}));
+  const [x, y] = await centre(page.locator('#screen'));
+  await frames(page, 10);
+  await fingers.down(1, x, y);
+  await frames(page, 3);
+  await fingers.up(1);
+  await frames(page, 5);
+  await fingers.down(1, ...await button('Throttle'));
+  await frames(page, 20);
+  await fingers.down(2, ...await button('Turn left'));
+  await frames(page, 12);
+  await fingers.move(2, ...await button('Turn right'));
+  await frames(page, 15);
+  await fingers.up(2);
+  await frames(page, 8);
+  await fingers.up(1);
+  await frames(page, 10);
+  await fingers.down(2, ...await button('Turn right'));
+  await fingers.up(2);
+  await frames(page, 10);
+  const touch = (await page.evaluate(() => window.vostrel.trace.slice())).map(traced);
+  assert.deepEqual(problems, []);
+  await page.close();
+
+  // The held actions as keys: throttle with start is Left Ctrl, throttle alone
+  // Up; start alone (a tap on the canvas) is Left Ctrl on the title and does
+  // nothing elsewhere, as Left Ctrl's start does nothing there.
+  const flight = touch.map((frame, i) => {
+    const held = frame.held;
+    const title = i === 0 || touch[i - 1].mode === '0';
+    let keys = (held.includes('L') ? 'L' : '') + (held.includes('R') ? 'R' : '');
+    if (held.includes('T')) keys += held.includes('S') ? 'C' : 'U';
+    else if (held.includes('S') && title) keys += 'C';
+    return keys;
+  });
+  for (const letters of ['L', 'R', 'U'])
+    assert.ok(flight.some(keys => keys.includes(letters)), `the flight holds ${letters}`);
+  assert.ok(touch.some(frame => frame.held === 'LT'), 'two fingers at once');
+  assert.ok(touch.some((frame, i) => i && frame.mode === '1' && touch[i - 1].mode === '0'), 'the game starts');
+
+  const keys = await open(phone.context, `${server.url}?seed=${seed}`, {init: [keyFlight, flight]});
+  await keys.page.waitForFunction(count => window.vostrel && window.vostrel.trace.length >= count, touch.length,
+                                  {polling: 100, timeout: 60_000});
+  const byKeys = (await keys.page.evaluate(() => window.vostrel.trace.slice())).map(traced);
+  for (let i = 0; i < touch.length; ++i)
+    assert.equal(byKeys[i].state, touch[i].state, `frame ${i}: held ${touch[i].held} by touch, ${byKeys[i].held} by keys`);
+  assert.deepEqual(keys.problems, []);
+  await keys.page.close();
+});
