@@ -143,6 +143,13 @@ test('real key presses play the game', async t => {
   await t.test('s downloads the 480 x 272 BMP of the picture, named as natively', async () => {
     await page.keyboard.press('p');
     await until(page, async () => (await state(page)).mode === '3', 'the pause');
+    // Every file handed to the browser is let go of after its download.
+    await page.evaluate(() => {
+      const make = URL.createObjectURL.bind(URL), revoke = URL.revokeObjectURL.bind(URL);
+      window.blobUrls = {made: [], revoked: []};
+      URL.createObjectURL = object => { const url = make(object); window.blobUrls.made.push(url); return url; };
+      URL.revokeObjectURL = url => { window.blobUrls.revoked.push(url); revoke(url); };
+    });
     const names = [];
     for (let i = 0; i < 2; ++i) {
       const download = page.waitForEvent('download');
@@ -169,6 +176,9 @@ test('real key presses play the game', async t => {
     assert.match(names[0], /^\d{4}_\d\d_\d\d_\d{6}\.bmp$/);
     // A second one in the same second takes the first free number.
     if (names[1].slice(0, 17) === names[0].slice(0, 17)) assert.equal(names[1], names[0].replace('.bmp', '_0.bmp'));
+    await until(page, () => page.evaluate(() => blobUrls.made.length === 2 &&
+                                                 blobUrls.made.every(url => blobUrls.revoked.includes(url))),
+                'both screenshots\' files to be released', 20_000);
     await page.keyboard.press('p');
   });
 
