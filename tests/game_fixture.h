@@ -37,17 +37,12 @@ inline void test_release_all_keys()
 
 inline void test_push_key(SDLKey key)
 {
-    SDL_Event event = {};
-    event.type = SDL_KEYDOWN;
-    event.key.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
+    game_post_event(game_key_press_event(key));
 }
 
 inline void test_push_quit()
 {
-    game_post_quit();
+    game_post_event(game_quit_event());
 }
 
 // The title mode with a new game launched, defaults restored, no keys held, no

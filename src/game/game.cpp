@@ -428,20 +428,35 @@ void game_handle_event(const SDL_Event& event)
         RUNNING = false;
 }
 
-void game_post_focus_lost()
+SDL_Event game_key_press_event(SDLKey key)
+{
+    SDL_Event event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    return event;
+}
+
+SDL_Event game_focus_lost_event()
 {
     SDL_Event event = {};
     event.type = SDL_ACTIVEEVENT;
     event.active.type = SDL_ACTIVEEVENT;
     event.active.gain = 0;
     event.active.state = SDL_APPINPUTFOCUS;
-    SDL_PushEvent(&event);
+    return event;
 }
 
-void game_post_quit()
+SDL_Event game_quit_event()
 {
     SDL_Event event = {};
     event.type = SDL_QUIT;
+    return event;
+}
+
+void game_post_event(SDL_Event event)
+{
     SDL_PushEvent(&event);
 }
 

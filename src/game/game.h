@@ -99,10 +99,13 @@ void game_show_paused();
 // Fullscreen on and off; throws when that leaves no video mode.
 void game_toggle_fullscreen();
 
-// Queue the events of a window that loses the input focus and of one that is
-// closed, for front ends that learn of these otherwise.
-void game_post_focus_lost();
-void game_post_quit();
+// The events of a key press, of a window that loses the input focus and of one
+// that is closed, for front ends that learn of these otherwise and for replays;
+// game_post_event() queues one for the next frame.
+SDL_Event game_key_press_event(SDLKey key);
+SDL_Event game_focus_lost_event();
+SDL_Event game_quit_event();
+void game_post_event(SDL_Event event);
 
 // Held actions of the keyboard and every gamepad (of the replay frame alone
 // under PLAYBACK), once per frame: turning and throttle in play, start from the

@@ -60,16 +60,6 @@ bool parse_seed(const std::string& digits, unsigned& seed)
     return true;
 }
 
-SDL_Event key_event(SDLKey key)
-{
-    SDL_Event event = {};
-    event.type = SDL_KEYDOWN;
-    event.key.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = key;
-    return event;
-}
-
 std::string directory_of(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -291,16 +281,12 @@ void replay_playback_events()
         SDL_Event event = {};
         for (const ReplayKey& key : REPLAY_PRESS_KEYS) {
             if (key.letter == press)
-                event = key_event(key.key);
+                event = game_key_press_event(key.key);
         }
         if (press == 'X')
-            event.type = SDL_QUIT;
-        if (press == 'F') {
-            event.type = SDL_ACTIVEEVENT;
-            event.active.type = SDL_ACTIVEEVENT;
-            event.active.gain = 0;
-            event.active.state = SDL_APPINPUTFOCUS;
-        }
+            event = game_quit_event();
+        if (press == 'F')
+            event = game_focus_lost_event();
         game_handle_event(event);
     }
 }

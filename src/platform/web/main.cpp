@@ -176,12 +176,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_touch(int bits)
 // Called by the page's Pause control: a press of P.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_pause()
 {
-    SDL_Event event = {};
-    event.type = SDL_KEYDOWN;
-    event.key.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = SDLK_p;
-    SDL_PushEvent(&event);
+    game_post_event(game_key_press_event(SDLK_p));
 }
 
 // From the next frame on, each frame's held actions and state line go to the
@@ -197,13 +192,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_trace()
 // the input focus natively.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_hide()
 {
-    game_post_focus_lost();
+    game_post_event(game_focus_lost_event());
 }
 
 // Called by the page when it is closed: a window closed natively.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_quit()
 {
-    game_post_quit();
+    game_post_event(game_quit_event());
 }
 
 // The state line of the running game, as replay_dump prints it.
