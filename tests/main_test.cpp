@@ -985,6 +985,21 @@ bool compat_library()
     return version->major == 1 && version->minor == 2 && version->patch >= 50;
 }
 
+// Red text in the rows of a screenshot from top to bottom.
+bool red_between(const Image& image, int top, int bottom, int left = 0, int right = 480)
+{
+    for (int y = top; y < bottom && y < image.height; ++y)
+        for (int x = left; x < right && x < image.width; ++x)
+            if (image.at(x, y) == 0xFF0000u)
+                return true;
+    return false;
+}
+
+// The score, altitude, speeds and fuel: a game is on.
+bool status_lines(const Image& image) { return red_between(image, 10, 58, 10, 130); }
+// CLICK TO START, PAUSED or a touchdown's outcome: the message in the middle.
+bool message(const Image& image) { return red_between(image, 132, 140); }
+
 // A capture of the screen or a window, a screenshot, and how far they differ.
 struct Seen {
     Image capture;
@@ -1017,9 +1032,9 @@ protected:
 
     // sdl12-compat otherwise shows the picture through SDL 2's OpenGL renderer
     // wherever an OpenGL library is installed; without a graphics card that is
-    // Mesa's software rasteriser, whose waits fill the frame-rate delay, so the
-    // game is never found between two frames. SDL 2's software renderer puts
-    // the same pixels into the X window as classic SDL does, which ignores both.
+    // Mesa's software rasteriser, slow enough at full screen to leave the game
+    // far behind its rate. SDL 2's software renderer puts the same pixels into
+    // the X window as classic SDL does, which ignores both.
     unsigned long start_game(const EnvEdits& extra = {})
     {
         EnvEdits edits = {{"SDL_RENDER_DRIVER", "software"}, {"SDL_FRAMEBUFFER_ACCELERATION", "0"}};
@@ -1059,39 +1074,27 @@ protected:
         return false;
     }
 
-    static bool stopped(pid_t pid)
+    // Starts a game with a click and pauses it: from then on every frame
+    // shows the same picture, so a capture and a screenshot taken a few frames
+    // apart can be compared, however far behind its rate a loaded machine or
+    // an emulator leaves the game. False when no paused picture appeared.
+    bool hold_still(const std::string& id)
     {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        const size_t paren = line.rfind(')');
-        return paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] == 'T';
-    }
-
-    // Whether the main thread is in the frame-rate delay, which sleeps with
-    // nanosleep (x86-64 system calls 35 and 230): between two frames, with
-    // the last one wholly on the screen.
-    static bool between_frames(pid_t pid)
-    {
-        std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
-        long number = -1;
-        syscall >> number;
-        return number == 35 || number == 230;
-    }
-
-    // Stops the game between two frames: a stop in the middle of one is
-    // undone and tried again a moment later.
-    bool stop_between_frames()
-    {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        if (!xdotool({"mousemove", "--window", id, "240", "136", "click", "1"}))
+            return false;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
         while (std::chrono::steady_clock::now() < deadline) {
-            kill(game_->pid(), SIGSTOP);
-            while (!stopped(game_->pid()) && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(1ms);
-            if (between_frames(game_->pid()))
+            std::this_thread::sleep_for(300ms);
+            if (!xdotool({"key", "--window", id, "s"}))
+                return false;
+            const Image shot = take_screenshot();
+            // The status lines say a game is on, the message in the middle
+            // that it is paused.
+            const bool playing = status_lines(shot);
+            if (playing && message(shot))
                 return true;
-            kill(game_->pid(), SIGCONT);
-            std::this_thread::sleep_for(3ms);
+            if (playing && !xdotool({"key", "--window", id, "p"}))
+                return false;
         }
         return false;
     }
@@ -1115,20 +1118,16 @@ protected:
         return {};
     }
 
-    // A capture of the window or the screen next to a screenshot of the same
-    // frame. The game is stopped between two frames while the `s` key is
-    // queued and the capture taken, so its next frame saves the picture that
-    // the capture shows.
+    // A capture of the window or the screen next to a screenshot of the held
+    // picture. A capture taken before the game drew its first frame at a new
+    // size is tried again.
     Seen capture_with_screenshot(const std::string& id, const std::string& target, int left, int top, int scale)
     {
         Seen seen;
         for (int attempt = 0; attempt < 3 && seen.differences != 0; ++attempt) {
-            if (!stop_between_frames())
-                break;
-            const bool sent = xdotool({"key", "--window", id, "s"}).has_value();
+            std::this_thread::sleep_for(300ms);
             seen.capture = capture(target);
-            kill(game_->pid(), SIGCONT);
-            if (!sent)
+            if (!xdotool({"key", "--window", id, "s"}))
                 break;
             seen.shot = take_screenshot();
             if (seen.capture.width == 0 || seen.shot.width != 480 || seen.shot.height != 272)
@@ -1164,6 +1163,7 @@ TEST_P(WindowScale, OpensAtTheLargestWholeScaleWithExactBlocks)
     const std::string id = std::to_string(window);
     ASSERT_TRUE(wait_for_size(id, c.width, c.height))
         << "window of " << size_of(id).first << " x " << size_of(id).second;
+    ASSERT_TRUE(hold_still(id)) << "no paused game";
 
     expect_picture("the window", capture_with_screenshot(id, id, 0, 0, c.scale), c.width, c.height);
 
@@ -1192,6 +1192,8 @@ TEST_F(Fullscreen, F11FillsTheScreenAndF11AgainRestoresTheWindow)
         FAIL() << "no window captioned \"Vostrel v 0.6.0\": " << describe(game_->finish(0ms));
     const std::string id = std::to_string(window);
     ASSERT_TRUE(wait_for_size(id, 1440, 816));
+    // F11 acts in a paused game as in flight.
+    ASSERT_TRUE(hold_still(id)) << "no paused game";
 
     ASSERT_TRUE(xdotool({"key", "--window", id, "F11"}).has_value());
     ASSERT_TRUE(wait_for_size(id, 1920, 1080))
@@ -1267,19 +1269,6 @@ protected:
         return {};
     }
 
-    // Red text in the rows of the picture from top to bottom.
-    static bool red_between(const Image& image, int top, int bottom, int left = 0, int right = 480)
-    {
-        for (int y = top; y < bottom && y < image.height; ++y)
-            for (int x = left; x < right && x < image.width; ++x)
-                if (image.at(x, y) == 0xFF0000u)
-                    return true;
-        return false;
-    }
-
-    static bool status_lines(const Image& image) { return red_between(image, 10, 58, 10, 130); }
-    // CLICK TO START, PAUSED or a touchdown's outcome: the message in the middle.
-    static bool message(const Image& image) { return red_between(image, 132, 140); }
 };
 
 // The title says CLICK TO START: a real click (not a key) starts the game.
