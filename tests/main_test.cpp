@@ -1481,6 +1481,9 @@ TEST_F(WindowTest, ARecordedFlightPlaysBackAsItWasFlown)
     ASSERT_TRUE(xdotool({"keydown", "--window", id, "Left"}).has_value());
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(xdotool({"keyup", "--window", id, "Left"}).has_value());
+    // Late enough in the flight that its playback below is paused well before
+    // it, on a loaded machine too.
+    std::this_thread::sleep_for(2s);
     ASSERT_TRUE(xdotool({"key", "--window", id, "s"}).has_value());
     ASSERT_TRUE(wait_for_screenshots(work_, 1));
     ASSERT_TRUE(xdotool({"keyup", "--window", id, "Up"}).has_value());
