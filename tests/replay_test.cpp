@@ -149,8 +149,8 @@ TEST_F(ReplayTest, GameReplayRunsOutOfFuelBackToTitleAndQuits)
     game_cleanup();
 }
 
-// The dump of every frame, each line without its frame number.
-std::vector<std::string> frame_states(const Replay& replay)
+// The replay's dump, every frame: its lines as replay_dump writes them.
+std::vector<std::string> replayed_states(const Replay& replay)
 {
     std::string dump;
     replay_run(replay, 1, dump);
@@ -158,7 +158,16 @@ std::vector<std::string> frame_states(const Replay& replay)
     std::vector<std::string> states;
     std::string line;
     while (std::getline(lines, line))
-        states.push_back(line.substr(line.find(' ')));
+        states.push_back(line + "\n");
+    return states;
+}
+
+// The dump of every frame, each line without its frame number.
+std::vector<std::string> frame_states(const Replay& replay)
+{
+    std::vector<std::string> states = replayed_states(replay);
+    for (std::string& state : states)
+        state.erase(0, state.find(' '));
     return states;
 }
 
@@ -287,19 +296,6 @@ Replay record(unsigned seed, const std::vector<LiveFrame>& frames, std::vector<s
     return replay;
 }
 
-// The recording replayed headless: its dump, every frame.
-std::vector<std::string> replayed_states(const Replay& replay)
-{
-    std::string dump;
-    replay_run(replay, 1, dump);
-    std::istringstream lines(dump);
-    std::vector<std::string> states;
-    std::string line;
-    while (std::getline(lines, line))
-        states.push_back(line + "\n");
-    return states;
-}
-
 TEST_F(ReplayTest, TheRecorderWritesALostFocusOnlyAndNoOtherWindowChange)
 {
     const struct {
@@ -333,11 +329,7 @@ TEST_F(ReplayTest, TheRecordersLostFocusPausesTheReplayInTheSameFrame)
     for (int frame = 0; frame < 4; ++frame)
         frames.push_back({"UR", {}});
     frames.push_back({"U", {focus_event(1)}});
-    SDL_Event p = {};
-    p.type = SDL_KEYDOWN;
-    p.key.type = SDL_KEYDOWN;
-    p.key.keysym.sym = SDLK_p;
-    frames.push_back({"U", {p}});
+    frames.push_back({"U", {game_key_press_event(SDLK_p)}});
     frames.push_back({"", {}});
     std::vector<std::string> states;
     const Replay replay = record(6, frames, states);
@@ -613,33 +605,6 @@ struct RecordStep {
     int mode;                  // the game's mode after it
 };
 
-SDL_Event key_down(SDLKey key)
-{
-    SDL_Event event = {};
-    event.type = SDL_KEYDOWN;
-    event.key.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = key;
-    return event;
-}
-
-SDL_Event focus(bool gained)
-{
-    SDL_Event event = {};
-    event.type = SDL_ACTIVEEVENT;
-    event.active.type = SDL_ACTIVEEVENT;
-    event.active.gain = gained ? 1 : 0;
-    event.active.state = SDL_APPINPUTFOCUS;
-    return event;
-}
-
-SDL_Event quit_event()
-{
-    SDL_Event event = {};
-    event.type = SDL_QUIT;
-    return event;
-}
-
 TEST_F(ReplayTest, TheGameRecordsWhatEachFrameTookAndItReplaysTheSame)
 {
     char dir[] = "/tmp/vostrel-record-XXXXXX";
@@ -649,19 +614,19 @@ TEST_F(ReplayTest, TheGameRecordsWhatEachFrameTookAndItReplaysTheSame)
     std::filesystem::create_directory_symlink(home / "data", std::filesystem::path(dir) / "data");
     const std::vector<RecordStep> steps = {
         {"title", "", {}, "-", GAME_IDLE},
-        {"focus lost on the title", "", {focus(false)}, "- F", GAME_IDLE},
-        {"focus gained", "", {focus(true)}, "-", GAME_IDLE},
+        {"focus lost on the title", "", {focus_event(0)}, "- F", GAME_IDLE},
+        {"focus gained", "", {focus_event(1)}, "-", GAME_IDLE},
         {"start", "C", {}, "C", GAME_PLAY},
         {"throttle and turn", "LU", {}, "LU", GAME_PLAY},
-        {"a screenshot", "U", {key_down(SDLK_s)}, "U s", GAME_PLAY},
-        {"other keys", "R", {key_down(SDLK_a), key_down(SDLK_DOWN)}, "R", GAME_PLAY},
-        {"focus lost in play", "U", {focus(true), focus(false)}, "U F", GAME_PAUSE},
+        {"a screenshot", "U", {game_key_press_event(SDLK_s)}, "U s", GAME_PLAY},
+        {"other keys", "R", {game_key_press_event(SDLK_a), game_key_press_event(SDLK_DOWN)}, "R", GAME_PLAY},
+        {"focus lost in play", "U", {focus_event(1), focus_event(0)}, "U F", GAME_PAUSE},
         {"paused", "LRUC", {}, "LRUC", GAME_PAUSE},
-        {"P goes on", "", {key_down(SDLK_p)}, "- P", GAME_PLAY},
-        {"P pauses", "R", {key_down(SDLK_p)}, "R P", GAME_PAUSE},
-        {"P twice", "", {key_down(SDLK_p), key_down(SDLK_p)}, "- PP", GAME_PAUSE},
-        {"P again", "U", {key_down(SDLK_p)}, "U P", GAME_PLAY},
-        {"Return and the window closed", "L", {key_down(SDLK_RETURN), quit_event()}, "L QX", GAME_PLAY},
+        {"P goes on", "", {game_key_press_event(SDLK_p)}, "- P", GAME_PLAY},
+        {"P pauses", "R", {game_key_press_event(SDLK_p)}, "R P", GAME_PAUSE},
+        {"P twice", "", {game_key_press_event(SDLK_p), game_key_press_event(SDLK_p)}, "- PP", GAME_PAUSE},
+        {"P again", "U", {game_key_press_event(SDLK_p)}, "U P", GAME_PLAY},
+        {"Return and the window closed", "L", {game_key_press_event(SDLK_RETURN), game_quit_event()}, "L QX", GAME_PLAY},
     };
 
     Replay recorded;
