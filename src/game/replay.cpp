@@ -306,17 +306,26 @@ void replay_record_frame()
         RECORDING->frames.emplace_back();
 }
 
+// The frame being recorded; none once the recording has reached its limit.
+static ReplayFrame* recorded_frame()
+{
+    if (RECORDING == nullptr || RECORDING->frames.empty() || RECORDING->frames.size() >= REPLAY_MAX_FRAMES)
+        return nullptr;
+    return &RECORDING->frames.back();
+}
+
 void replay_record_press(char letter)
 {
-    if (RECORDING != nullptr && !RECORDING->frames.empty() && RECORDING->frames.size() < REPLAY_MAX_FRAMES)
-        RECORDING->frames.back().presses += letter;
+    if (ReplayFrame* frame = recorded_frame())
+        frame->presses += letter;
 }
 
 void replay_record_held(const Uint8* keys, const InputActions& held)
 {
-    if (RECORDING == nullptr || RECORDING->frames.empty() || RECORDING->frames.size() >= REPLAY_MAX_FRAMES)
+    ReplayFrame* frame = recorded_frame();
+    if (frame == nullptr)
         return;
-    std::string& letters = RECORDING->frames.back().held;
+    std::string& letters = frame->held;
     for (const ReplayKey& key : REPLAY_HELD_KEYS) {
         if (keys[key.key])
             add_letter(letters, key.letter);
