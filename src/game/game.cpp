@@ -472,7 +472,6 @@ void game_handle_input()
         held.start = true;
     START_PRESSED = false;
     replay_record_held(keys, held);
-    const bool start = held.start;
 
     if (held.quit)
         RUNNING = false;
@@ -501,7 +500,7 @@ void game_handle_input()
     }
 
     // A held test, not a press: Left Ctrl still held at the title starts.
-    if (mode == GAME_IDLE && start) {
+    if (mode == GAME_IDLE && held.start) {
         GAME_MODE = GAME_PLAY;
         game_launch_lander(true);
     }
