@@ -11,19 +11,16 @@ import {readFileSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {setTimeout as sleep} from 'node:timers/promises';
-import {ROOT, serve, browser, open, running, canvasRgb, ppmPixels, state} from './harness.mjs';
+import {ROOT, sharedBrowser, open, running, canvasRgb, ppmPixels, state, until} from './harness.mjs';
 
 const NATIVE = process.env.VOSTREL_NATIVE_BUILD || join(ROOT, 'build');
 
-let server, chrome, scratch;
-before(async () => {
-  server = await serve();
-  chrome = await browser();
+const site = sharedBrowser();
+let scratch;
+before(() => {
   scratch = mkdtempSync(join(tmpdir(), 'vostrel-flights-'));
 });
-after(async () => {
-  await chrome.close();
-  server.close();
+after(() => {
   rmSync(scratch, {recursive: true, force: true});
 });
 
@@ -39,16 +36,6 @@ function nativeDump(flight) {
 
 const withoutIndex = line => line.trim().replace(/^-?\d+ /, '');
 
-async function until(check, what, timeout = 10000) {
-  const end = Date.now() + timeout;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > end) assert.fail('timed out waiting for ' + what);
-    await sleep(50);
-  }
-}
-
 function assertSamePicture(actual, expected, what) {
   if (actual.equals(expected)) return;
   let first = 0;
@@ -58,12 +45,12 @@ function assertSamePicture(actual, expected, what) {
 }
 
 test('the buttons have their names; Save flight shows once a game has started', async () => {
-  const {page, problems} = await open(chrome.context, server.url);
+  const {page, problems} = await open(site.context, site.url);
   await running(page);
   assert.ok(await page.getByRole('button', {name: 'Open flight', exact: true}).isVisible());
   assert.equal(await page.getByRole('button', {name: 'Save flight', exact: true}).isVisible(), false);
   await page.keyboard.down('ControlLeft');
-  await until(async () => (await state(page)).mode === '1', 'a game to start');
+  await until(page, async () => (await state(page)).mode === '1', 'a game to start');
   await page.keyboard.up('ControlLeft');
   await page.getByRole('button', {name: 'Save flight', exact: true}).waitFor({state: 'visible'});
   assert.deepEqual(problems, []);
@@ -71,19 +58,19 @@ test('the buttons have their names; Save flight shows once a game has started', 
 });
 
 test('a flight flown in the page and saved replays natively to what the page showed', async () => {
-  const {page, problems} = await open(chrome.context, server.url);
+  const {page, problems} = await open(site.context, site.url);
   await running(page);
   await page.keyboard.down('ControlLeft');
-  await until(async () => (await state(page)).mode === '1', 'a game to start');
+  await until(page, async () => (await state(page)).mode === '1', 'a game to start');
   await page.keyboard.up('ControlLeft');
   await page.keyboard.down('ArrowUp');
   await page.keyboard.down('ArrowLeft');
-  await until(async () => (await state(page)).thr === '0x1p+0', 'the full throttle');
+  await until(page, async () => (await state(page)).thr === '0x1p+0', 'the full throttle');
   await page.keyboard.up('ArrowLeft');
   await page.keyboard.press('p');
-  await until(async () => (await state(page)).mode === '3', 'the pause');
+  await until(page, async () => (await state(page)).mode === '3', 'the pause');
   await page.keyboard.press('p');
-  await until(async () => (await state(page)).mode === '1', 'the game to go on');
+  await until(page, async () => (await state(page)).mode === '1', 'the game to go on');
   await page.keyboard.down('ArrowRight');
   await sleep(300);
   await page.keyboard.up('ArrowRight');
@@ -122,7 +109,7 @@ async function playedThrough(page, flight) {
 }
 
 test('a flight recorded natively in a window plays through Open flight', async () => {
-  const {page, problems} = await open(chrome.context, server.url);
+  const {page, problems} = await open(site.context, site.url);
   await running(page);
   const flight = join(ROOT, 'tests', 'flights', 'window.replay');
   const chooser = page.waitForEvent('filechooser');
@@ -136,7 +123,7 @@ test('a flight recorded natively in a window plays through Open flight', async (
 });
 
 test('a flight dropped on the page plays', async () => {
-  const {page, problems} = await open(chrome.context, server.url);
+  const {page, problems} = await open(site.context, site.url);
   await running(page);
   const flight = join(ROOT, 'data', 'replays', 'crash.replay');
   const text = readFileSync(flight, 'latin1');
@@ -151,7 +138,7 @@ test('a flight dropped on the page plays', async () => {
 });
 
 test('a bad file gets a message naming its line, and the game plays on', async () => {
-  const {page, problems} = await open(chrome.context, server.url);
+  const {page, problems} = await open(site.context, site.url);
   await running(page);
   const cases = [
     {name: 'cut.replay', bytes: 'vostrel-replay 1\nseed 3\nU\nL', message: /cut\.replay:4: the file is cut off/},
@@ -165,10 +152,10 @@ test('a bad file gets a message naming its line, and the game plays on', async (
     const chooser = page.waitForEvent('filechooser');
     await page.getByRole('button', {name: 'Open flight', exact: true}).click();
     await (await chooser).setFiles(path);
-    await until(async () => c.message.test(await page.textContent('#message')), c.name + "'s message");
+    await until(page, async () => c.message.test(await page.textContent('#message')), c.name + "'s message");
     assert.ok(await page.isVisible('#message'));
     const frames = await page.evaluate(() => window.vostrel.frames);
-    await until(async () => await page.evaluate(() => window.vostrel.frames) > frames + 3,
+    await until(page, async () => await page.evaluate(() => window.vostrel.frames) > frames + 3,
                 'the game to go on after ' + c.name);
   }
   const canvas = await canvasRgb(page);

@@ -6,6 +6,7 @@ import {readFile, mkdtemp, rm} from 'node:fs/promises';
 import {inflateSync} from 'node:zlib';
 import {tmpdir} from 'node:os';
 import {join, extname, normalize, resolve} from 'node:path';
+import {before, after} from 'node:test';
 import {chromium} from 'playwright-core';
 
 export const ROOT = resolve(import.meta.dirname, '..', '..');
@@ -58,6 +59,24 @@ export async function browser(emulate = {}) {
       await rm(profile, {recursive: true, force: true});
     },
   };
+}
+
+// One server and one browser for all the tests of a file: `url` and `context`
+// are there once the file's tests start, and both are closed after them.
+export function sharedBrowser(emulate = {}) {
+  const site = {};
+  let server, chrome;
+  before(async () => {
+    server = await serve();
+    chrome = await browser(emulate);
+    site.url = server.url;
+    site.context = chrome.context;
+  });
+  after(async () => {
+    await chrome?.close();
+    server?.close();
+  });
+  return site;
 }
 
 // A new page that records console errors and failed requests; `init` runs

@@ -2,19 +2,11 @@
 // scripted by the test, as the game reads pads only through it): a pad that
 // appears mid-game plays with the native mapping, and one that goes lets go of
 // what it held.
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {serve, browser, open, running, state, hexFloat, frames, until} from './harness.mjs';
+import {sharedBrowser, open, running, state, hexFloat, frames, until} from './harness.mjs';
 
-let server, chrome;
-before(async () => {
-  server = await serve();
-  chrome = await browser();
-});
-after(async () => {
-  await chrome.close();
-  server.close();
-});
+const site = sharedBrowser();
 
 // No pad at start; window.pad(axes, buttons) plugs one in (or sets it),
 // window.unplug() takes it away, each with the browser's event.
@@ -40,7 +32,7 @@ const BUTTONS = 6;
 const press = (...which) => Array.from({length: BUTTONS}, (_, i) => which.includes(i));
 
 test('a pad that appears mid-game plays with the native mapping, and one that goes lets go', async t => {
-  const {page, problems} = await open(chrome.context, server.url + '?seed=21', {init: scriptedPads});
+  const {page, problems} = await open(site.context, site.url + '?seed=21', {init: scriptedPads});
   await running(page);
   const pad = (axes, pressed) => page.evaluate(([axes, pressed]) => window.pad(axes, pressed), [axes, pressed]);
   await frames(page, 10);

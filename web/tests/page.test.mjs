@@ -1,21 +1,13 @@
 // The page in headless Chromium: a clean load with the title, the canvas's
 // whole-factor size, a clear message for every kind of bad input, and the
 // game played with real key presses, its sound, pause, screenshot and end.
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
-import {PAGE_DIR, serve, browser, open, running, canvasRgb, state, hexFloat, frames, WIDTH, HEIGHT} from './harness.mjs';
+import {PAGE_DIR, sharedBrowser, open, running, canvasRgb, state, hexFloat, frames, WIDTH, HEIGHT} from './harness.mjs';
 
-let server, chrome;
-before(async () => {
-  server = await serve();
-  chrome = await browser();
-});
-after(async () => {
-  await chrome.close();
-  server.close();
-});
+const site = sharedBrowser();
 
 const sleep = ms => new Promise(done => setTimeout(done, ms));
 
@@ -61,7 +53,7 @@ async function until(page, check, what, timeout = 5000) {
 }
 
 test('real key presses play the game', async t => {
-  const {page, problems} = await open(chrome.context, server.url + '?seed=7');
+  const {page, problems} = await open(site.context, site.url + '?seed=7');
   await running(page);
   const mixer = () => page.evaluate(() => Module.mixerState());
   // Whether audio may start before a gesture is the browser's choice; the page
@@ -197,7 +189,7 @@ test('real key presses play the game', async t => {
 });
 
 test('the page loads cleanly and shows the title on a 480 x 272 canvas', async () => {
-  const {page, problems} = await open(chrome.context, server.url + '?seed=11');
+  const {page, problems} = await open(site.context, site.url + '?seed=11');
   await running(page);
   await page.waitForFunction(() => window.vostrel.frames > 10);
   const size = await page.evaluate(() => {
@@ -213,7 +205,7 @@ test('the page loads cleanly and shows the title on a 480 x 272 canvas', async (
 });
 
 test('the canvas is enlarged by the largest whole factor that fits, with crisp pixels', async () => {
-  const {page} = await open(chrome.context, server.url);
+  const {page} = await open(site.context, site.url);
   await running(page);
   // Room below the canvas for the help line: 80 pixels.
   for (const [width, height, scale] of [[1280, 800, 2], [1600, 1000, 3], [500, 400, 1], [2000, 1200, 4]]) {
@@ -243,8 +235,8 @@ test('bad input gets a clear message, never a blank page', async t => {
   ];
   for (const c of cases) {
     await t.test(c.name, async () => {
-      const url = c.file ? 'file://' + join(PAGE_DIR, 'index.html') : server.url + c.url;
-      const {page} = await open(chrome.context, url, {init: c.init});
+      const url = c.file ? 'file://' + join(PAGE_DIR, 'index.html') : site.url + c.url;
+      const {page} = await open(site.context, url, {init: c.init});
       await page.waitForSelector('#message:not([hidden])');
       assert.match(await page.textContent('#message'), c.message);
       assert.equal(await page.getAttribute('#message', 'class'), 'error');
@@ -254,7 +246,7 @@ test('bad input gets a clear message, never a blank page', async t => {
 });
 
 test('without audio the game plays silently and says so', async () => {
-  const {page, problems} = await open(chrome.context, server.url + '?seed=2', {
+  const {page, problems} = await open(site.context, site.url + '?seed=2', {
     init: () => { delete window.AudioContext; delete window.webkitAudioContext; },
   });
   await running(page);
@@ -275,7 +267,7 @@ test('without audio the game plays silently and says so', async () => {
 });
 
 test('the page\'s edges: focus, buttons, the back/forward cache and the key help', async t => {
-  const {page, problems} = await open(chrome.context, server.url + '?seed=13');
+  const {page, problems} = await open(site.context, site.url + '?seed=13');
   await running(page);
   const mode = async () => (await state(page)).mode;
   const resume = async () => {

@@ -8,21 +8,18 @@ import {execFileSync} from 'node:child_process';
 import {readFileSync, readdirSync, mkdtempSync, writeFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
-import {ROOT, serve, browser, open, canvasRgb, ppmPixels} from './harness.mjs';
+import {ROOT, sharedBrowser, open, canvasRgb, ppmPixels} from './harness.mjs';
 
 const NATIVE = process.env.VOSTREL_NATIVE_BUILD || join(ROOT, 'build');
 const REPLAYS = readdirSync(join(ROOT, 'data', 'replays'))
   .filter(name => name.endsWith('.replay')).map(name => name.replace(/\.replay$/, '')).sort();
 
-let server, chrome, scratch;
-before(async () => {
-  server = await serve();
-  chrome = await browser();
+const site = sharedBrowser();
+let scratch;
+before(() => {
   scratch = mkdtempSync(join(tmpdir(), 'vostrel-frames-'));
 });
-after(async () => {
-  await chrome.close();
-  server.close();
+after(() => {
   rmSync(scratch, {recursive: true, force: true});
 });
 
@@ -47,7 +44,7 @@ test('every committed replay gives the native last frame and the committed dump'
   await Promise.all(REPLAYS.filter(name => !process.env.VOSTREL_REPLAY || name === process.env.VOSTREL_REPLAY)
     .map(name => t.test(name, {timeout: 600_000}, async () => {
     // Which sounds the mixer plays on the way, sampled every 30 ms.
-    const {page, problems} = await open(chrome.context, `${server.url}?seed=${seedOf(name)}&replay=${name}`, {
+    const {page, problems} = await open(site.context, `${site.url}?seed=${seedOf(name)}&replay=${name}`, {
       init: () => {
         window.soundsPlayed = new Set();
         setInterval(() => {

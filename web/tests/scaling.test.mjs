@@ -2,22 +2,14 @@
 // of whole device pixels, the largest that fits, as a screenshot in device
 // pixels shows; where not even one device pixel per game pixel fits, the whole
 // picture is shrunk smoothly into view.
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {serve, browser, open, running, canvasRgb, pngPixels, state, frames, until, WIDTH, HEIGHT} from './harness.mjs';
+import {sharedBrowser, open, running, canvasRgb, pngPixels, state, frames, until, WIDTH, HEIGHT} from './harness.mjs';
 
-let server, chrome;
-before(async () => {
-  server = await serve();
-  chrome = await browser();
-});
-after(async () => {
-  await chrome.close();
-  server.close();
-});
+const site = sharedBrowser();
 
 test('each game pixel is a square of whole device pixels on every devicePixelRatio', async t => {
-  const {page, problems} = await open(chrome.context, server.url + '?seed=9');
+  const {page, problems} = await open(site.context, site.url + '?seed=9');
   await running(page);
   // A paused game keeps its picture still.
   await page.keyboard.down('ControlLeft');
@@ -27,7 +19,7 @@ test('each game pixel is a square of whole device pixels on every devicePixelRat
   await until(page, async () => (await state(page)).mode === '3');
   await frames(page, 2);
   const picture = await canvasRgb(page);
-  const cdp = await chrome.context.newCDPSession(page);
+  const cdp = await site.context.newCDPSession(page);
   // A viewport less 80 CSS pixels for the help line: the factor is the whole
   // part of min(width r / 480, (height - 80) r / 272). At ratio 3 a height of
   // 272 k / 3 CSS pixels falls between layout's 64ths, and headless Chromium's

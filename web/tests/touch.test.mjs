@@ -3,19 +3,11 @@
 // out off the play area in portrait and landscape, several fingers at once,
 // sliding off and on, a tap on the canvas to start, Pause, and a flight by
 // touch that gives the same states, frame for frame, as the same flight by keys.
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {serve, browser, open, running, state, hexFloat, frames, touchscreen, centre, PHONE} from './harness.mjs';
+import {sharedBrowser, open, running, state, hexFloat, frames, touchscreen, centre, PHONE} from './harness.mjs';
 
-let server, phone;
-before(async () => {
-  server = await serve();
-  phone = await browser(PHONE);
-});
-after(async () => {
-  await phone.close();
-  server.close();
-});
+const site = sharedBrowser(PHONE);
 
 const NAMES = ['Turn left', 'Turn right', 'Throttle', 'Pause'];
 
@@ -32,7 +24,7 @@ function traced(line) {
 }
 
 test('the touch controls lie off the play area and nothing on the page scrolls, zooms or selects', async t => {
-  const {page, problems} = await open(phone.context, server.url + '?seed=3');
+  const {page, problems} = await open(site.context, site.url + '?seed=3');
   await running(page);
   for (const [name, viewport] of [['portrait', {width: 390, height: 844}], ['landscape', {width: 844, height: 390}],
                                   ['small portrait', {width: 320, height: 568}],
@@ -68,9 +60,9 @@ test('the touch controls lie off the play area and nothing on the page scrolls, 
 });
 
 test('touch plays: a tap on the canvas starts, fingers hold, slide off and on, Pause', async t => {
-  const {page, problems} = await open(phone.context, server.url + '?seed=4');
+  const {page, problems} = await open(site.context, site.url + '?seed=4');
   await running(page);
-  const cdp = await phone.context.newCDPSession(page);
+  const cdp = await site.context.newCDPSession(page);
   const fingers = touchscreen(cdp);
   const button = name => centre(page.getByRole('button', {name, exact: true}));
   const mode = async () => (await state(page)).mode;
@@ -170,11 +162,11 @@ function keyFlight(flight) {
 
 test('a flight by touch gives the same states, frame for frame, as the same flight by keys', async () => {
   const seed = 12;
-  const {page, problems} = await open(phone.context, `${server.url}?seed=${seed}`, {
+  const {page, problems} = await open(site.context, `${site.url}?seed=${seed}`, {
     init: () => { window.VOSTREL_TRACE = true; },
   });
   await running(page);
-  const cdp = await phone.context.newCDPSession(page);
+  const cdp = await site.context.newCDPSession(page);
   const fingers = touchscreen(cdp);
   const button = name => centre(page.getByRole('button', {name, exact: true}));
   const [x, y] = await centre(page.locator('#screen'));
@@ -216,7 +208,7 @@ test('a flight by touch gives the same states, frame for frame, as the same flig
   assert.ok(touch.some(frame => frame.held === 'LT'), 'two fingers at once');
   assert.ok(touch.some((frame, i) => i && frame.mode === '1' && touch[i - 1].mode === '0'), 'the game starts');
 
-  const keys = await open(phone.context, `${server.url}?seed=${seed}`, {init: [keyFlight, flight]});
+  const keys = await open(site.context, `${site.url}?seed=${seed}`, {init: [keyFlight, flight]});
   await keys.page.waitForFunction(count => window.vostrel && window.vostrel.trace.length >= count, touch.length,
                                   {polling: 100, timeout: 60_000});
   const byKeys = (await keys.page.evaluate(() => window.vostrel.trace.slice())).map(traced);
