@@ -10,19 +10,30 @@ set(web_link_options -O2 -fexceptions -sDISABLE_EXCEPTION_CATCHING=0 -sALLOW_MEM
     "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/mixer.js")
 set(web_js_libraries ${PROJECT_SOURCE_DIR}/web/glue.js ${PROJECT_SOURCE_DIR}/web/mixer.js)
 
-# Emscripten's SDL headers are partly SDL 1.3's (the shim mends that), and it
-# has no SDL_gfx: our drawer stands in under that library's names.
-add_library(vostrel_core STATIC ${VOSTREL_GAME_SOURCES} ${VOSTREL_PLATFORM_SOURCES} ${VOSTREL_WEB_SOURCES}
-                                ${VOSTREL_PRIM_SOURCES})
-target_include_directories(vostrel_core BEFORE PUBLIC src/platform/web/shim src/prim/sdl_gfx_shim)
-target_include_directories(vostrel_core PUBLIC ${VOSTREL_INCLUDES} src/prim)
-target_link_options(vostrel_core INTERFACE ${web_link_options})
+# Emscripten's SDL headers are partly SDL 1.3's (the shim mends that for every
+# room), and it has no SDL_gfx: our drawer stands in under that library's names.
+include_directories(BEFORE src/platform/web/shim)
+add_library(vostrel_prim STATIC ${VOSTREL_PRIM_SOURCES})
+target_include_directories(vostrel_prim PUBLIC src/prim)
+
+vostrel_platform_library(vostrel_platform ${VOSTREL_PLATFORM_SOURCES})
+target_include_directories(vostrel_platform PUBLIC src/platform)
+vostrel_platform_library(vostrel_web ${VOSTREL_WEB_SOURCES})
+target_include_directories(vostrel_web PUBLIC src/platform/web)
+target_link_libraries(vostrel_web PUBLIC vostrel_platform)
+target_link_libraries(vostrel_platform INTERFACE vostrel_web)
+
+add_library(vostrel_game STATIC ${VOSTREL_GAME_SOURCES})
+target_include_directories(vostrel_game BEFORE PUBLIC src/prim/sdl_gfx_shim)
+target_include_directories(vostrel_game PUBLIC src/game)
+target_link_libraries(vostrel_game PUBLIC vostrel_prim INTERFACE vostrel_web)
+target_link_options(vostrel_game INTERFACE ${web_link_options})
 
 # The page: the game with the sounds and the demo flights in vostrel.data, and
 # the page's own files beside it.
 set(page_dir ${PROJECT_BINARY_DIR}/page)
 add_executable(vostrel src/platform/web/main.cpp)
-target_link_libraries(vostrel PRIVATE vostrel_core)
+target_link_libraries(vostrel PRIVATE vostrel_game vostrel_web)
 set(preload
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/data/lander_engine.wav@/data/lander_engine.wav"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/data/lander_explode.wav@/data/lander_explode.wav")
@@ -56,7 +67,7 @@ add_custom_target(page ALL DEPENDS ${page_files} ${page_dir}/sw.js)
 # replay_dump for node reads the real files; no audio there.
 add_executable(replay_dump tools/replay_dump.cpp tools/replay_tool.cpp)
 target_include_directories(replay_dump PRIVATE tools)
-target_link_libraries(replay_dump PRIVATE vostrel_core)
+target_link_libraries(replay_dump PRIVATE vostrel_game)
 target_link_options(replay_dump PRIVATE "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/node-pre.js"
   -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0)
 set_target_properties(replay_dump PROPERTIES

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "pads.h"
 
 namespace {
 

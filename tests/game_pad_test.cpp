@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game.h"
+#include "pads.h"
 #include "pty_joystick.h"
 #include "replay.h"
 

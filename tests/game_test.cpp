@@ -2,6 +2,7 @@
 // the mode machine driven frame by frame through whole flights.
 
 #include "game_fixture.h"
+#include "pads.h"
 
 #include <cstdint>
 #include <cstring>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "input.h"
+#include "pads.h"
 #include "pty_joystick.h"
 
 namespace {
@@ -24,6 +24,14 @@ std::string letters(const InputActions& held)
     text += held.start ? "S" : "";
     text += held.quit ? "Q" : "";
     return text;
+}
+
+// The keys' and every device's actions, as a frame reads them.
+InputActions read_all(const Uint8* table)
+{
+    InputActions held = input_keyboard_actions(table);
+    input_merge(held, devices_held_actions());
+    return held;
 }
 
 // Pty pads, SDL started on them, and the module's pads opened.
@@ -41,12 +49,12 @@ public:
         pty_joystick_name_devices(named);
         started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) == 0;
         if (started)
-            input_open_gamepads(pads);
+            pads_open(pads);
     }
 
     ~PadSession()
     {
-        input_close_gamepads(pads);
+        pads_close(pads);
         SDL_Quit();
         for (PtyJoystick& pty : ptys)
             pty_joystick_close(pty);
@@ -58,7 +66,7 @@ public:
     InputActions send(size_t index, const std::vector<js_event>& records)
     {
         pty_joystick_send(ptys[index], records);
-        return input_read_gamepads(pads);
+        return pads_read(pads);
     }
 
     bool opened = true;
@@ -113,21 +121,20 @@ TEST(InputKeyboard, HeldKeysGiveTheActions)
 
 TEST(InputTouch, TouchIsHeldUntilSetAgainAndMergesWithTheKeys)
 {
-    InputGamepads none;
     Uint8 table[SDLK_LAST] = {};
-    EXPECT_EQ(letters(input_read_actions(table, none)), "") << "nothing at start";
+    EXPECT_EQ(letters(read_all(table)), "") << "nothing at start";
     InputActions touch;
     touch.turn_left = true;
     touch.throttle = true;
-    input_set_touch_actions(touch);
-    EXPECT_EQ(letters(input_touch_actions()), "LT");
-    EXPECT_EQ(letters(input_read_actions(table, none)), "LT");
-    EXPECT_EQ(letters(input_read_actions(table, none)), "LT") << "still held on the next read";
+    pads_set_touch_actions(touch);
+    EXPECT_EQ(letters(pads_touch_actions()), "LT");
+    EXPECT_EQ(letters(read_all(table)), "LT");
+    EXPECT_EQ(letters(read_all(table)), "LT") << "still held on the next read";
     table[SDLK_RIGHT] = 1;
     table[SDLK_UP] = 1;
-    EXPECT_EQ(letters(input_read_actions(table, none)), "LRT") << "the throttle held twice acts once";
-    input_set_touch_actions(InputActions());
-    EXPECT_EQ(letters(input_read_actions(table, none)), "RT") << "touch let go, the keys still held";
+    EXPECT_EQ(letters(read_all(table)), "LRT") << "the throttle held twice acts once";
+    pads_set_touch_actions(InputActions());
+    EXPECT_EQ(letters(read_all(table)), "RT") << "touch let go, the keys still held";
 }
 
 TEST(InputGamepad, AxesTurnAndOpenTheThrottleBeyondTheDeadZone)
@@ -311,7 +318,7 @@ TEST(InputGamepad, TwoPadsHoldEachActionOnce)
 
     // Pad A unplugged leaves B's actions alone.
     pty_joystick_unplug(session.ptys[0]);
-    EXPECT_EQ(letters(input_read_gamepads(session.pads)), "LTSQ");
+    EXPECT_EQ(letters(pads_read(session.pads)), "LTSQ");
     if (session.pads.count == 2) {
         EXPECT_EQ(session.pads.pad[0].joystick == nullptr, !pty_joystick_compat());
         EXPECT_NE(session.pads.pad[1].joystick, nullptr);
@@ -341,12 +348,12 @@ TEST(InputGamepad, AnUnpluggedPadLetsGoOfWhatItHeld)
         EXPECT_EQ(SDL_JoystickGetButton(session.pads.pad[0].joystick, 0), 1);
     }
     for (int frame = 0; frame < 3; ++frame)
-        EXPECT_EQ(letters(input_read_gamepads(session.pads)), watched ? "" : "LTSQ") << "frame " << frame;
+        EXPECT_EQ(letters(pads_read(session.pads)), watched ? "" : "LTSQ") << "frame " << frame;
     if (session.pads.count == 1) {
         EXPECT_EQ(session.pads.pad[0].joystick == nullptr, watched) << "closed at once";
     }
-    input_close_gamepads(session.pads);
-    input_close_gamepads(session.pads);
+    pads_close(session.pads);
+    pads_close(session.pads);
     EXPECT_EQ(session.pads.count, 0);
 }
 
@@ -389,12 +396,12 @@ TEST(InputGamepad, OnlyButtonPressesAreQueuedSoANoisyStickCrowdsNothingOut)
     SDL_Event press = {};
     press.type = SDL_JOYBUTTONDOWN;
     press.jbutton.button = 1;
-    EXPECT_TRUE(input_is_screenshot_press(press));
+    EXPECT_TRUE(devices_is_screenshot_press(press));
     press.jbutton.button = 0;
-    EXPECT_FALSE(input_is_screenshot_press(press));
+    EXPECT_FALSE(devices_is_screenshot_press(press));
     press.type = SDL_JOYBUTTONUP;
     press.jbutton.button = 1;
-    EXPECT_FALSE(input_is_screenshot_press(press));
+    EXPECT_FALSE(devices_is_screenshot_press(press));
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ protected:
     void TearDown() override
     {
         if (PRESENT.fullscreen)
-            present_toggle_fullscreen(PRESENT);
+            video_toggle_fullscreen(DISPLAY);
     }
 
     static Uint32 colour(int x, int y)
@@ -258,7 +258,7 @@ TEST_F(PresentTest, F11GoesFullscreenAndBackWithThePictureKeptAndDrawnOn)
     EXPECT_EQ(test_pixel(5, 6), 0xFFFFFFu);
     EXPECT_EQ(repainted(), 1);
 
-    present_frame(PRESENT);
+    video_present();
     SDL_LockSurface(PRESENT.window);
     int wrong = 0;
     for (int y = 0; y < 272 * s; ++y)
@@ -292,14 +292,18 @@ TEST_F(PresentTest, F11GoesFullscreenAndBackWithThePictureKeptAndDrawnOn)
 // Opens the window again as start-up does, under whatever FAKE says.
 bool reopen()
 {
-    return present_open(PRESENT, 480, 272, 32);
+    DISPLAY = video_open(480, 272, 32);
+    return DISPLAY != nullptr;
 }
 
 // Back to the plain headless window for the next test.
 void restore_window()
 {
     FAKE = Display();
+    // The window is forgotten, the picture kept, as between two modes.
+    SDL_Surface* picture = PRESENT.picture;
     PRESENT = Presentation();
+    PRESENT.picture = picture;
     ASSERT_TRUE(reopen()) << SDL_GetError();
     ASSERT_EQ(DISPLAY, PRESENT.window);
 }

@@ -637,8 +637,8 @@ TEST_F(ReplayTest, TheGameRecordsWhatEachFrameTookAndItReplaysTheSame)
     RECORDING = &recorded;
     Uint8* keys = SDL_GetKeyState(nullptr);
     for (const RecordStep& step : steps) {
-        for (const ReplayKey& key : REPLAY_HELD_KEYS)
-            keys[key.key] = std::strchr(step.held, key.letter) != nullptr;
+        for (const InputKey& key : INPUT_KEYS)
+            keys[key.key] = key.held && std::strchr(step.held, key.letter) != nullptr;
         for (SDL_Event event : step.events)
             SDL_PushEvent(&event);
         game_frame();
@@ -649,7 +649,7 @@ TEST_F(ReplayTest, TheGameRecordsWhatEachFrameTookAndItReplaysTheSame)
     }
     EXPECT_FALSE(RUNNING);
     RECORDING = nullptr;
-    for (const ReplayKey& key : REPLAY_HELD_KEYS)
+    for (const InputKey& key : INPUT_KEYS)
         keys[key.key] = 0;
     game_cleanup();
 

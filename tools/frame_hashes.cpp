@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     Replay replay;
     if (const int status = replay_tool_load(argc, argv, 1, "frame_hashes FILE.replay", replay))
         return status;
-    replay_play(replay, [](int index, bool) {
+    replay_play(replay, true, [](int index, bool) {
         std::printf("%d %016llx\n", index, static_cast<unsigned long long>(picture_hash(DISPLAY)));
     });
     game_cleanup();

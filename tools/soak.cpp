@@ -59,7 +59,7 @@ int main(int argc, char** argv)
                 ++(COLLISION == LEVEL_CRASHED ? crashes : landings);
             SDL_framerateDelay(&FPS_MANAGER);
             if (frame == 150 || frame % 1800 == 0 || frame + 1 == frames)
-                std::printf("second %ld: resident %ld KiB, landings %d, crashes %d\n", frame / 30,
+                std::printf("second %ld: resident %ld KiB, landings %d, crashes %d\n", frame / GAME_FRAME_RATE,
                             resident_kib(), landings, crashes);
             std::fflush(stdout);
         }

@@ -36,6 +36,16 @@ struct Color {
     static const Color BLUE;
 };
 
+// The flags of the primitives, named at their call sites.
+constexpr bool DRAW_IN_WORLD = true;      // world units, through the camera
+constexpr bool DRAW_ON_SCREEN = false;    // screen pixels
+constexpr bool DRAW_ANTIALIASED = true;   // alias
+constexpr bool DRAW_SHARP = false;
+constexpr bool DRAW_CENTRED = true;       // a text centred on its position, in x or y
+constexpr bool DRAW_FROM_CORNER = false;  // a text from its top-left corner
+constexpr bool DRAW_FILLED = true;        // fill
+constexpr bool DRAW_OUTLINE = false;
+
 constexpr int FONT_SIZE_X = 8;
 constexpr int FONT_SIZE_Y = 8;
 

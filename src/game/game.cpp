@@ -4,7 +4,6 @@
 
 #include "game.h"
 
-#include <SDL/SDL_gfxPrimitives.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,8 +13,9 @@
 #include <sstream>
 #include <stdexcept>
 
-Presentation PRESENT;
-InputGamepads GAMEPADS;
+#include "devices.h"
+#include "video.h"
+
 bool RUNNING = true;
 Level LEVEL;
 Lander LANDER;
@@ -48,7 +48,6 @@ const int AUDIO_RATE = 22050;
 const int AUDIO_FORMAT = AUDIO_S16LSB;
 const int AUDIO_CHANNELS = 2;
 const int AUDIO_BUFFERS = 512;
-const int FRAME_RATE = 30;
 
 const char* const ENGINE_SOUND_FILE = "data/lander_engine.wav";
 const char* const EXPLODE_SOUND_FILE = "data/lander_explode.wav";
@@ -123,11 +122,27 @@ std::runtime_error video_mode_error()
     return std::runtime_error(message.str());
 }
 
+// The version in the caption is the project's.
+constexpr bool caption_has_version(const char* caption, const char* version)
+{
+    const char* prefix = "Vostrel v ";
+    for (; *prefix != 0; ++prefix, ++caption) {
+        if (*caption != *prefix)
+            return false;
+    }
+    for (; *version != 0; ++version, ++caption) {
+        if (*caption != *version)
+            return false;
+    }
+    return *caption == 0;
+}
+static_assert(caption_has_version(GAME_CAPTION, VOSTREL_VERSION), "the caption names another version");
+
 void draw_message(const std::string& text)
 {
     const vec_t centre(static_cast<float>(GAME.screen_width / 2),
                        static_cast<float>(GAME.screen_height / 2));
-    draw_text(text, centre, Color::RED, false, true, true);
+    draw_text(text, centre, Color::RED, DRAW_ON_SCREEN, DRAW_CENTRED, DRAW_CENTRED);
 }
 
 }  // namespace
@@ -158,7 +173,7 @@ void game_set_defaults()
 {
     GAME.screen_width = 480;
     GAME.screen_height = 272;
-    GAME.fps = 30;
+    GAME.fps = GAME_FRAME_RATE;
 
     GAME.level_map_width = 1440;
     GAME.level_map_height = 272;
@@ -215,8 +230,6 @@ void game_initialize()
 
 void game_initialize_with_seed(unsigned seed)
 {
-    std::srand(seed);
-
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
         std::ostringstream message;
         message << "SDL_Init fails: " << SDL_GetError();
@@ -225,10 +238,11 @@ void game_initialize_with_seed(unsigned seed)
 
     SDL_ShowCursor(SDL_DISABLE);
 
-    if (!present_open(PRESENT, VIDEO_WIDTH, VIDEO_HEIGHT, VIDEO_BPP))
+    DISPLAY = video_open(VIDEO_WIDTH, VIDEO_HEIGHT, VIDEO_BPP);
+    if (DISPLAY == nullptr)
         throw video_mode_error();
 
-    SDL_WM_SetCaption("Vostrel v 0.6.0", nullptr);
+    SDL_WM_SetCaption(GAME_CAPTION, nullptr);
 
     if (Mix_OpenAudio(AUDIO_RATE, AUDIO_FORMAT, AUDIO_CHANNELS, AUDIO_BUFFERS) != 0) {
         std::ostringstream message;
@@ -239,14 +253,20 @@ void game_initialize_with_seed(unsigned seed)
     }
 
     // No gamepad, or one that fails to open, is not an error.
-    input_open_gamepads(GAMEPADS);
+    devices_open();
 
     ENGINE_SOUND = load_sound(ENGINE_SOUND_FILE);
     EXPLODE_SOUND = load_sound(EXPLODE_SOUND_FILE);
 
     SDL_initFramerate(&FPS_MANAGER);
-    SDL_setFramerate(&FPS_MANAGER, FRAME_RATE);
+    SDL_setFramerate(&FPS_MANAGER, GAME_FRAME_RATE);
 
+    game_start(seed);
+}
+
+void game_start(unsigned seed)
+{
+    std::srand(seed);
     game_set_defaults();
 
     // The launch comes first: building the level reads the lander's size and
@@ -267,9 +287,10 @@ void game_cleanup()
         Mix_FreeChunk(EXPLODE_SOUND);
         EXPLODE_SOUND = nullptr;
     }
-    input_close_gamepads(GAMEPADS);
+    devices_close();
     Mix_CloseAudio();
-    present_close(PRESENT);
+    video_close();
+    DISPLAY = nullptr;
     SDL_Quit();
 }
 
@@ -338,7 +359,7 @@ static void game_draw_debug_lines()
     const int Y = GAME.game_scroll_ytrigger;
     auto line = [](int x0, int y0, int x1, int y1) {
         draw_line(vec_t(static_cast<float>(x0), static_cast<float>(y0)),
-                  vec_t(static_cast<float>(x1), static_cast<float>(y1)), Color::GREEN, false, false);
+                  vec_t(static_cast<float>(x1), static_cast<float>(y1)), Color::GREEN, DRAW_SHARP, DRAW_ON_SCREEN);
     };
     line(0, Y, W, Y);
     line(X, 0, X, H);
@@ -347,6 +368,12 @@ static void game_draw_debug_lines()
 }
 
 void game_frame()
+{
+    game_advance();
+    game_draw();
+}
+
+void game_advance()
 {
     replay_record_frame();
     // A replayed frame leaves the devices' events queued for the viewer.
@@ -359,16 +386,33 @@ void game_frame()
     }
     game_handle_input();
     game_sound_update();
-    SDL_FillRect(DISPLAY, nullptr, SDL_MapRGB(DISPLAY->format, 0, 0, 0));
     game_update_mode();
+    // Drawing the level moves its search cache, and a later frame reads it:
+    // left as the drawing leaves it, drawn or not.
+    level_settle_cache(LEVEL);
+    PLAYBACK = false;
+}
+
+void game_draw()
+{
+    SDL_FillRect(DISPLAY, nullptr, SDL_MapRGB(DISPLAY->format, 0, 0, 0));
     if (GAME.game_show_debug_objects != 0)
         game_draw_debug_lines();
     game_draw_texts();
-    level_draw(LEVEL, true);
+    level_draw(LEVEL, DRAW_ANTIALIASED);
     if (GAME_MODE != GAME_OVER)
-        lander_draw(LANDER, true);
-    present_frame(PRESENT);
-    PLAYBACK = false;
+        lander_draw(LANDER, DRAW_ANTIALIASED);
+    video_present();
+}
+
+bool game_running()
+{
+    return RUNNING;
+}
+
+bool game_in_play()
+{
+    return GAME_MODE == GAME_PLAY || GAME_MODE == GAME_WAIT || GAME_MODE == GAME_PAUSE;
 }
 
 // A game in play or waiting stops where it is and later goes on from there;
@@ -388,12 +432,12 @@ static void game_toggle_pause()
 void game_show_paused()
 {
     draw_message("PAUSED");
-    present_frame(PRESENT);
+    video_present();
 }
 
 void game_toggle_fullscreen()
 {
-    if (!present_toggle_fullscreen(PRESENT))
+    if (!video_toggle_fullscreen(DISPLAY))
         throw video_mode_error();
 }
 
@@ -401,7 +445,7 @@ void game_handle_event(const SDL_Event& event)
 {
     const bool key_down = event.type == SDL_KEYDOWN;
     const bool focus_lost = input_is_focus_loss(event);
-    if ((key_down && event.key.keysym.sym == SDLK_s) || input_is_screenshot_press(event)) {
+    if ((key_down && event.key.keysym.sym == SDLK_s) || devices_is_screenshot_press(event)) {
         replay_record_press('s');
         game_make_screenshot();
     }
@@ -464,7 +508,9 @@ void game_handle_input()
 {
     // A replayed frame's keys alone steer it: no device does.
     const Uint8* keys = PLAYBACK ? replay_playback_keys() : SDL_GetKeyState(nullptr);
-    InputActions held = PLAYBACK ? input_keyboard_actions(keys) : input_read_actions(keys, GAMEPADS);
+    InputActions held = input_keyboard_actions(keys);
+    if (!PLAYBACK)
+        input_merge(held, devices_held_actions());
     const int mode = GAME_MODE;
     // A click counts in its own frame only, and only on the title, where it is
     // exactly Left Ctrl held: so it is recorded, and replays, as that.
@@ -642,7 +688,7 @@ void game_draw_texts()
     float y = 10.0f;
     for (const auto& line : lines) {
         game_format_status_line(text, line.label, line.value);
-        draw_text(text, vec_t(10.0f, y), Color::RED, false, false, false);
+        draw_text(text, vec_t(10.0f, y), Color::RED, DRAW_ON_SCREEN, DRAW_FROM_CORNER, DRAW_FROM_CORNER);
         y += 10.0f;
     }
 

@@ -13,7 +13,6 @@
 #include "lander.h"
 #include "level.h"
 #include "misc.h"
-#include "present.h"
 #include "replay.h"
 
 enum {
@@ -27,13 +26,14 @@ enum {
 // Frames that GAME_WAIT and GAME_OVER last (3.5 s).
 constexpr int GAME_WAIT_FRAMES = 105;
 // The physics step, whatever time a frame really takes.
-constexpr float GAME_PHYSICS_STEP = 1.0f / 30.0f;
+constexpr float GAME_PHYSICS_STEP = 1.0f / GAME_FRAME_RATE;
+
+// The window's caption, whose version the build checks against the project's.
+#define GAME_CAPTION "Vostrel v 0.6.0"
 // Mixer channel shared by the engine and the explosion.
 constexpr int GAME_SOUND_CHANNEL = 1;
 constexpr int GAME_SOUND_FADE_MS = 666;
 
-extern Presentation PRESENT;
-extern InputGamepads GAMEPADS;
 extern bool RUNNING;
 extern Level LEVEL;
 extern Lander LANDER;
@@ -71,6 +71,10 @@ void game_initialize();
 // that a recorded flight can be replayed exactly.
 void game_initialize_with_seed(unsigned seed);
 
+// The game's part of start-up, once the libraries are ready: the random
+// generator seeded, the settings, the first lander, the level and its pads.
+void game_start(unsigned seed);
+
 // Releases whatever start-up acquired, in a fixed order; safe after a partial
 // start-up and when called twice.
 void game_cleanup();
@@ -78,11 +82,27 @@ void game_cleanup();
 // Runs frames at 30 fps until RUNNING is false before a frame.
 void game_main_loop();
 
-// One whole frame without the frame-rate delay: events, input, sound, clear,
-// mode update, debug lines, texts, level, lander, presentation. Its events and
-// held keys come from the devices, or from the replay frame of PLAYBACK; a
-// flight being recorded gets its line.
+// One whole frame without the frame-rate delay: game_advance(), then
+// game_draw().
 void game_frame();
+
+// The frame's advance, everything but the picture: events, input, sound and
+// the mode update. Its events and held keys come from the devices, or from the
+// replay frame of PLAYBACK; a flight being recorded gets its line. Whatever
+// only needs the state (a replay checked headless, a catch-up) runs this alone.
+void game_advance();
+
+// The frame's picture from the state that game_advance() left: clear, debug
+// lines, texts, level, lander, then shown. Changes nothing that a later
+// advance reads.
+void game_draw();
+
+// Whether the game goes on: false once it has been quit.
+bool game_running();
+
+// Whether a player's game is under way (a lander flies, waits or is paused),
+// as opposed to the title's attract flight or the final score.
+bool game_in_play();
 
 // Screenshot on `s` or a gamepad's screenshot button; P pauses or resumes play
 // and wait; losing the input focus pauses play and wait; a mouse button press

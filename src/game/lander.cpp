@@ -184,24 +184,24 @@ void lander_draw(const Lander& lander, bool alias)
         SCREEN.zoom < 1.0f
             ? 2.0f
             : static_cast<float>(static_cast<double>(lander.size) * (static_cast<double>(SCREEN.zoom) * 1.5));
-    draw_circle(lander.pos, radius, lander.color, alias, true, false);
+    draw_circle(lander.pos, radius, lander.color, alias, DRAW_IN_WORLD, DRAW_OUTLINE);
 
     const Color& c = lander.color;
-    draw_line(lander.base_lt, lander.base_rt, c, alias, true);
-    draw_line(lander.base_rt, lander.base_rb, c, alias, true);
-    draw_line(lander.base_rb, lander.base_lb, c, alias, true);
-    draw_line(lander.base_lb, lander.base_lt, c, alias, true);
-    draw_line(lander.left_leg_beg, lander.left_leg_end, c, alias, true);
-    draw_line(lander.right_leg_beg, lander.right_leg_end, c, alias, true);
+    draw_line(lander.base_lt, lander.base_rt, c, alias, DRAW_IN_WORLD);
+    draw_line(lander.base_rt, lander.base_rb, c, alias, DRAW_IN_WORLD);
+    draw_line(lander.base_rb, lander.base_lb, c, alias, DRAW_IN_WORLD);
+    draw_line(lander.base_lb, lander.base_lt, c, alias, DRAW_IN_WORLD);
+    draw_line(lander.left_leg_beg, lander.left_leg_end, c, alias, DRAW_IN_WORLD);
+    draw_line(lander.right_leg_beg, lander.right_leg_end, c, alias, DRAW_IN_WORLD);
     // Only half of each plate shows: from its first point to the leg's end.
-    draw_line(lander.left_plat_beg, lander.left_leg_end, c, alias, true);
-    draw_line(lander.right_plat_beg, lander.right_leg_end, c, alias, true);
-    draw_line(lander.nozzle_lt, lander.nozzle_lb, c, alias, true);
-    draw_line(lander.nozzle_lb, lander.nozzle_rb, c, alias, true);
-    draw_line(lander.nozzle_rb, lander.nozzle_rt, c, alias, true);
+    draw_line(lander.left_plat_beg, lander.left_leg_end, c, alias, DRAW_IN_WORLD);
+    draw_line(lander.right_plat_beg, lander.right_leg_end, c, alias, DRAW_IN_WORLD);
+    draw_line(lander.nozzle_lt, lander.nozzle_lb, c, alias, DRAW_IN_WORLD);
+    draw_line(lander.nozzle_lb, lander.nozzle_rb, c, alias, DRAW_IN_WORLD);
+    draw_line(lander.nozzle_rb, lander.nozzle_rt, c, alias, DRAW_IN_WORLD);
 
-    draw_line(lander.nozzle_lb, lander.flame, lander.flame_color, alias, true);
-    draw_line(lander.nozzle_rb, lander.flame, lander.flame_color, alias, true);
+    draw_line(lander.nozzle_lb, lander.flame, lander.flame_color, alias, DRAW_IN_WORLD);
+    draw_line(lander.nozzle_rb, lander.flame, lander.flame_color, alias, DRAW_IN_WORLD);
 
     if (SCREEN.zoom >= 1.0f && !lander.explode) {
         bool left_light = lander.nav_light_wave.value() > 0.0f;
@@ -210,15 +210,15 @@ void lander_draw(const Lander& lander, bool alias)
         if (COLLISION == LEVEL_LANDED || COLLISION == LEVEL_LANDED_HARD)
             left_light = right_light = true;
         if (left_light)
-            draw_circle(lander.left_nav_light, 1.0f, Color::RED, false, true, true);
+            draw_circle(lander.left_nav_light, 1.0f, Color::RED, DRAW_SHARP, DRAW_IN_WORLD, DRAW_FILLED);
         if (right_light)
-            draw_circle(lander.right_nav_light, 1.0f, Color::GREEN, false, true, true);
+            draw_circle(lander.right_nav_light, 1.0f, Color::GREEN, DRAW_SHARP, DRAW_IN_WORLD, DRAW_FILLED);
     }
 
     if (GAME.game_show_debug_objects != 0) {
-        draw_line(lander.box_lt, lander.box_rt, Color::RED, alias, true);
-        draw_line(lander.box_rt, lander.box_rb, Color::RED, alias, true);
-        draw_line(lander.box_rb, lander.box_lb, Color::RED, alias, true);
-        draw_line(lander.box_lb, lander.box_lt, Color::RED, alias, true);
+        draw_line(lander.box_lt, lander.box_rt, Color::RED, alias, DRAW_IN_WORLD);
+        draw_line(lander.box_rt, lander.box_rb, Color::RED, alias, DRAW_IN_WORLD);
+        draw_line(lander.box_rb, lander.box_lb, Color::RED, alias, DRAW_IN_WORLD);
+        draw_line(lander.box_lb, lander.box_lt, Color::RED, alias, DRAW_IN_WORLD);
     }
 }

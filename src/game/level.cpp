@@ -93,11 +93,11 @@ bool level_draw_landing_area(const Level& level, int x0, int x1, int index, bool
         std::snprintf(buffer, sizeof buffer, "x%d", static_cast<int>(area.landing_score_factor));
         label = buffer;
         draw_text(label, vec_t(static_cast<float>(xx0 + (x1 - xx0) / 2), static_cast<float>(y + 5)),
-                  Color::RED, false, true, false);
+                  Color::RED, DRAW_ON_SCREEN, DRAW_CENTRED, DRAW_FROM_CORNER);
     }
     // From x0, not xx0: a pad cut at the left edge is drawn from the edge.
     draw_line(vec_t(static_cast<float>(x0), static_cast<float>(y)),
-              vec_t(static_cast<float>(x1), static_cast<float>(y)), Color::RED, alias, false);
+              vec_t(static_cast<float>(x1), static_cast<float>(y)), Color::RED, alias, DRAW_ON_SCREEN);
     return true;
 }
 
@@ -346,6 +346,16 @@ int level_check_collisions(const Level& level, Lander& lander)
     return LEVEL_IN_FLIGHT;
 }
 
+float level_settle_cache(const Level& level)
+{
+    const int saved = level.current_segment;
+    const float height = -level_get_altitude(level, vec_t(static_cast<float>(-SCREEN.xscroll), 0.0f));
+    // Indices 0 and 1 are not restored on purpose.
+    if (saved > 1)
+        level.current_segment = saved;
+    return height;
+}
+
 void level_draw(const Level& level, bool alias)
 {
     const int saved = level.current_segment;
@@ -369,7 +379,7 @@ void level_draw(const Level& level, bool alias)
         const float y0 = level_map_to_screen_y(beg.y);
         const float y1 = level_map_to_screen_y(first.end.y);
         if (!level_draw_landing_area(level, 0, static_cast<int>(x1), cur, alias))
-            draw_line(vec_t(0.0f, y0), vec_t(x1, y1), level.color, alias, false);
+            draw_line(vec_t(0.0f, y0), vec_t(x1, y1), level.color, alias, DRAW_ON_SCREEN);
     }
 
     // The mapping of the camera with its conversions taken once: the same
@@ -398,7 +408,7 @@ void level_draw(const Level& level, bool alias)
         const float x0 = x1;
         x1 = x0 + (end_x - begin_x);
         if (!level_draw_landing_area(level, static_cast<int>(x0), static_cast<int>(x1), c, alias))
-            draw_line(vec_t(x0, begin_y), vec_t(x1, end_y), level.color, alias, false);
+            draw_line(vec_t(x0, begin_y), vec_t(x1, end_y), level.color, alias, DRAW_ON_SCREEN);
     }
 
     // Indices 0 and 1 are not restored on purpose.
@@ -414,7 +424,7 @@ void level_draw(const Level& level, bool alias)
             X += map_on_screen;
         // No period added to a negative y: such a star stays above the top edge.
         const float Y = static_cast<float>(static_cast<int>(sy) % GAME.screen_height);
-        draw_point(vec_t(X, Y), Color::WHITE, false);
+        draw_point(vec_t(X, Y), Color::WHITE, DRAW_ON_SCREEN);
     }
 }
 

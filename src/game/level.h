@@ -75,7 +75,15 @@ int level_check_collisions(const Level& level, Lander& lander);
 int level_check_landing(const Level& level, Lander& lander);
 
 // Terrain, pads with their labels and stars, across the screen with the wrap.
+// Starts from the segment at the screen's left edge and leaves the search
+// cache as level_settle_cache() does.
 void level_draw(const Level& level, bool alias);
+
+// Leaves the search cache as drawing the level leaves it: on the segment at
+// the screen's left edge, unless it held a segment past the first two. Doing
+// it twice is doing it once, so a frame advanced without drawing ends with the
+// cache of a drawn one. Returns the terrain height at the left edge.
+float level_settle_cache(const Level& level);
 
 // World to screen pixels through the camera: scroll added, y turned over.
 float level_map_to_screen_x(float xunits);

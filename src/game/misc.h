@@ -106,6 +106,10 @@ private:
     float last_value_ = 0.0f;
 };
 
+// The game's frames per second, which everything that paces or counts frames
+// reads; the settings' fps holds it too.
+constexpr int GAME_FRAME_RATE = 30;
+
 // The settings of the game. Start-up fills it with the defaults; lengths are world
 // units, speeds world units per second, angles degrees, screen sizes pixels.
 struct Game {

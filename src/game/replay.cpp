@@ -11,20 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "devices.h"
 #include "game.h"
-
-const ReplayKey REPLAY_HELD_KEYS[REPLAY_HELD_KEY_COUNT] = {
-    {'L', SDLK_LEFT},
-    {'R', SDLK_RIGHT},
-    {'U', SDLK_UP},
-    {'C', SDLK_LCTRL},
-};
-
-const ReplayKey REPLAY_PRESS_KEYS[REPLAY_PRESS_KEY_COUNT] = {
-    {'s', SDLK_s},
-    {'Q', SDLK_RETURN},
-    {'P', SDLK_p},
-};
 
 namespace {
 
@@ -263,6 +251,11 @@ bool replay_check_writable(const std::string& path, std::string& error)
     return true;
 }
 
+void replay_record(Replay* flight)
+{
+    RECORDING = flight;
+}
+
 void replay_start(unsigned seed)
 {
     game_reset();
@@ -279,13 +272,11 @@ void replay_playback_events()
 {
     for (char press : PLAYBACK_FRAME.presses) {
         SDL_Event event = {};
-        for (const ReplayKey& key : REPLAY_PRESS_KEYS) {
-            if (key.letter == press)
-                event = game_key_press_event(key.key);
-        }
-        if (press == 'X')
+        if (const InputKey* key = input_key_of_letter(press))
+            event = game_key_press_event(key->key);
+        if (press == INPUT_LETTER_CLOSED)
             event = game_quit_event();
-        if (press == 'F')
+        if (press == INPUT_LETTER_FOCUS_LOST)
             event = game_focus_lost_event();
         game_handle_event(event);
     }
@@ -294,8 +285,10 @@ void replay_playback_events()
 const Uint8* replay_playback_keys()
 {
     static Uint8 keys[SDLK_LAST];
-    for (const ReplayKey& held : REPLAY_HELD_KEYS)
-        keys[held.key] = PLAYBACK_FRAME.held.find(held.letter) != std::string::npos;
+    for (const InputKey& key : INPUT_KEYS) {
+        if (key.held)
+            keys[key.key] = PLAYBACK_FRAME.held.find(key.letter) != std::string::npos;
+    }
     return keys;
 }
 
@@ -326,20 +319,18 @@ void replay_record_held(const Uint8* keys, const InputActions& held)
     if (frame == nullptr)
         return;
     std::string& letters = frame->held;
-    for (const ReplayKey& key : REPLAY_HELD_KEYS) {
-        if (keys[key.key])
+    for (const InputKey& key : INPUT_KEYS) {
+        if (key.held && keys[key.key])
             add_letter(letters, key.letter);
     }
     // What the keys do not already hold came from another device.
     const InputActions by_keys = input_keyboard_actions(keys);
-    if (held.turn_left && !by_keys.turn_left)
-        add_letter(letters, 'L');
-    if (held.turn_right && !by_keys.turn_right)
-        add_letter(letters, 'R');
-    if (held.throttle && !by_keys.throttle)
-        add_letter(letters, 'U');
-    if (held.start && !by_keys.start)
-        add_letter(letters, 'C');
+    InputActions by_devices;
+    by_devices.turn_left = held.turn_left && !by_keys.turn_left;
+    by_devices.turn_right = held.turn_right && !by_keys.turn_right;
+    by_devices.throttle = held.throttle && !by_keys.throttle;
+    by_devices.start = held.start && !by_keys.start;
+    input_add_letters(by_devices, letters);
     if (held.quit)
         replay_record_press('Q');
 }
@@ -357,7 +348,7 @@ void replay_state_line(std::string& line, int index)
     line.assign(buffer);
 }
 
-int replay_play(const Replay& replay, const std::function<void(int index, bool last)>& after_frame)
+int replay_play(const Replay& replay, bool draw, const std::function<void(int index, bool last)>& after_frame)
 {
     replay_start(replay.seed);
     int index = 0;
@@ -365,7 +356,10 @@ int replay_play(const Replay& replay, const std::function<void(int index, bool l
         if (!RUNNING)
             break;
         replay_apply_frame(frame);
-        game_frame();
+        if (draw)
+            game_frame();
+        else
+            game_advance();
         after_frame(index, index + 1 == static_cast<int>(replay.frames.size()) || !RUNNING);
         ++index;
     }
@@ -375,7 +369,7 @@ int replay_play(const Replay& replay, const std::function<void(int index, bool l
 int replay_run(const Replay& replay, int dump_every, std::string& dump)
 {
     std::string line;
-    const int frames = replay_play(replay, [&](int index, bool last) {
+    const int frames = replay_play(replay, false, [&](int index, bool last) {
         if (index % dump_every == 0 || last) {
             replay_state_line(line, index);
             dump += line;
@@ -391,7 +385,7 @@ int replay_watch_tick(ReplayWatch& watch)
     while (SDL_PollEvent(&event)) {
         const bool key_down = event.type == SDL_KEYDOWN;
         const SDLKey key = key_down ? event.key.keysym.sym : SDLK_UNKNOWN;
-        if (key == SDLK_s || input_is_screenshot_press(event))
+        if (key == SDLK_s || devices_is_screenshot_press(event))
             game_make_screenshot();
         if (key == SDLK_p) {
             watch.paused = !watch.paused;
@@ -411,11 +405,22 @@ int replay_watch_tick(ReplayWatch& watch)
     if (watch.paused || replay_watch_ended(watch))
         return -1;
     replay_apply_frame(watch.replay->frames[watch.next]);
-    game_frame();
+    game_advance();
     return static_cast<int>(watch.next++);
 }
 
 bool replay_watch_ended(const ReplayWatch& watch)
 {
     return !RUNNING || watch.next >= watch.replay->frames.size();
+}
+
+void replay_watch(const Replay& replay)
+{
+    ReplayWatch watch;
+    watch.replay = &replay;
+    while (!replay_watch_ended(watch)) {
+        if (replay_watch_tick(watch) >= 0)
+            game_draw();
+        SDL_framerateDelay(&FPS_MANAGER);
+    }
 }

@@ -11,7 +11,8 @@
 //   <held> [<presses>]      one line per frame, each ended by a newline
 // <held> is "-" or letters of L (Left), R (Right), U (Up), C (Left Ctrl);
 // <presses> are letters of s (screenshot key), Q (Return), X (window closed),
-// P (pause key), F (the window lost the input focus).
+// P (pause key), F (the window lost the input focus). INPUT_KEYS in input.h
+// is the table of the keys' letters.
 // Any other device is recorded as the keys that do the same: its held actions
 // as the held letters (turn L, R; throttle U; start C), a pad's screenshot
 // button as s and its quit combination as Q, so its flight replays like a
@@ -27,20 +28,11 @@
 #include <vector>
 
 #include "input.h"
-
-// The keys that the letters stand for.
-struct ReplayKey {
-    char letter;
-    SDLKey key;
-};
-constexpr int REPLAY_HELD_KEY_COUNT = 4;
-constexpr int REPLAY_PRESS_KEY_COUNT = 3;
-extern const ReplayKey REPLAY_HELD_KEYS[REPLAY_HELD_KEY_COUNT];    // L R U C
-extern const ReplayKey REPLAY_PRESS_KEYS[REPLAY_PRESS_KEY_COUNT];  // s Q P
+#include "misc.h"
 
 // What a reader takes at most: four hours of frames, lines far longer than
 // any the recorder writes, and a file no bigger than that many such lines.
-constexpr size_t REPLAY_MAX_FRAMES = 4 * 60 * 60 * 30;
+constexpr size_t REPLAY_MAX_FRAMES = 4 * 60 * 60 * GAME_FRAME_RATE;
 constexpr size_t REPLAY_MAX_LINE = 64;
 constexpr size_t REPLAY_MAX_BYTES = 16 * 1024 * 1024;
 
@@ -57,6 +49,9 @@ struct Replay {
 // The flight being recorded, or null: each game_frame() adds its line to it.
 // Defined in game.cpp, as every global of the running game.
 extern Replay* RECORDING;
+
+// Records every frame from now on into `flight` (null: none).
+void replay_record(Replay* flight);
 
 // Parses a replay's text; on failure returns false with "NAME:LINE: what".
 // Refuses text that is not a replay, of another version, binary, cut off in
@@ -105,12 +100,15 @@ void replay_record_held(const Uint8* keys, const InputActions& held);
 void replay_state_line(std::string& line, int index);
 
 // Starts the game with the replay's seed and runs its frames, stopping early
-// when the game quits; after_frame(index, last) follows every frame. The game is
-// left running for the caller to look at. Returns the number of frames run.
-int replay_play(const Replay& replay, const std::function<void(int index, bool last)>& after_frame);
+// when the game quits; after_frame(index, last) follows every frame. With
+// `draw` every frame is drawn (game_frame()), else only advanced; the state is
+// the same. The game is left running for the caller to look at. Returns the
+// number of frames run.
+int replay_play(const Replay& replay, bool draw, const std::function<void(int index, bool last)>& after_frame);
 
-// Plays the replay, appends the state line of every `dump_every`th frame and of
-// the last one to `dump`, and shuts the game down. Returns the number of frames run.
+// Plays the replay without drawing, appends the state line of every
+// `dump_every`th frame and of the last one to `dump`, and shuts the game down.
+// Returns the number of frames run.
 int replay_run(const Replay& replay, int dump_every, std::string& dump);
 
 // A flight watched in a window at the game's pace.
@@ -122,9 +120,12 @@ struct ReplayWatch {
 
 // One tick of a watched flight: the viewer's events first (P pauses and
 // resumes the watching, F11, s and Return act as in play, keys and pads steer
-// nothing), then the next frame unless paused. Returns the index of the frame
-// run, or -1 when none ran.
+// nothing), then the next frame advanced unless paused; the caller draws it.
+// Returns the index of the frame run, or -1 when none ran.
 int replay_watch_tick(ReplayWatch& watch);
 
 // Once the frames have run out or the game has quit.
 bool replay_watch_ended(const ReplayWatch& watch);
+
+// Shows the flight at the game's pace until it ends or the viewer ends it.
+void replay_watch(const Replay& replay);

@@ -1,8 +1,10 @@
 #pragma once
 // Game frames at a fixed step from the display's refreshes: given the time of
-// each refresh, says how many game frames are due, so that the game keeps 30
-// frames a second whatever the display's rate and the picture changes on a
-// steady beat of refreshes.
+// each refresh, says how many game frames are due, so that the game keeps its
+// frame rate whatever the display's rate and the picture changes on a steady
+// beat of refreshes.
+
+#include "misc.h"
 
 // A refresh runs a frame due up to half a refresh after it (the refresh nearest
 // the due time shows it), but never more than this early: refresh times jitter,
@@ -13,7 +15,7 @@ constexpr double PACER_EARLY_MS = 8.0;
 constexpr int PACER_MAX_CATCH_UP = 4;
 
 struct Pacer {
-    double step_ms = 1000.0 / 30.0;
+    double step_ms = 1000.0 / GAME_FRAME_RATE;
     bool started = false;
     double origin_ms = 0.0;  // due time of frame 0 since the last resynchronisation
     long long next = 0;      // the next frame to run, counted from the origin

@@ -199,13 +199,13 @@ test('a flight by touch gives the same states, frame for frame, as the same flig
     const held = frame.held;
     const title = i === 0 || touch[i - 1].mode === '0';
     let keys = (held.includes('L') ? 'L' : '') + (held.includes('R') ? 'R' : '');
-    if (held.includes('T')) keys += held.includes('S') ? 'C' : 'U';
-    else if (held.includes('S') && title) keys += 'C';
+    if (held.includes('U')) keys += held.includes('C') ? 'C' : 'U';
+    else if (held.includes('C') && title) keys += 'C';
     return keys;
   });
   for (const letters of ['L', 'R', 'U'])
     assert.ok(flight.some(keys => keys.includes(letters)), `the flight holds ${letters}`);
-  assert.ok(touch.some(frame => frame.held === 'LT'), 'two fingers at once');
+  assert.ok(touch.some(frame => frame.held === 'LU'), 'two fingers at once');
   assert.ok(touch.some((frame, i) => i && frame.mode === '1' && touch[i - 1].mode === '0'), 'the game starts');
 
   const keys = await open(site.context, `${site.url}?seed=${seed}`, {init: [keyFlight, flight]});

@@ -1,3 +1,6 @@
+// The desktop's start: the command line, then the game in a window, playing or
+// showing a recorded flight, and the flight written when it ends.
+
 #include <SDL/SDL.h>
 
 #include <cerrno>
@@ -48,24 +51,18 @@ int main(int argc, char** argv)
         recorded.seed = files.play.empty() ? SDL_GetTicks() : flight.seed;
         replay_start(recorded.seed);
         if (!files.record.empty())
-            RECORDING = &recorded;
-        if (files.play.empty()) {
+            replay_record(&recorded);
+        if (files.play.empty())
             game_main_loop();
-        } else {
-            ReplayWatch watch;
-            watch.replay = &flight;
-            while (!replay_watch_ended(watch)) {
-                replay_watch_tick(watch);
-                SDL_framerateDelay(&FPS_MANAGER);
-            }
-        }
+        else
+            replay_watch(flight);
     } catch (const std::exception& e) {
         game_cleanup();
         std::cerr << "Exception:\n    " << e.what() << std::endl;
         status = -1;
     }
     game_cleanup();
-    RECORDING = nullptr;
+    replay_record(nullptr);
     // The flight so far is kept even when the game failed in flight.
     if (!files.record.empty() && !recorded.frames.empty() && !replay_write(files.record, recorded)) {
         std::cerr << "vostrel: " << files.record << ": the flight could not be written: "

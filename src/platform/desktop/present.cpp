@@ -1,11 +1,13 @@
 // The presentation of the game's picture on SDL 1.2 and sdl12-compat: the game
-// draws on DISPLAY at its own size; here that picture becomes the window,
+// draws on its picture at its own size; here that picture becomes the window,
 // enlarged by whole numbers so that every game pixel stays a sharp square.
 
 #include "present.h"
 
 #include <cstdlib>
 #include <cstring>
+
+Presentation PRESENT;
 
 namespace {
 
@@ -83,7 +85,7 @@ void enlarge_row_any(const uint32_t* in, int width, uint8_t* out, int scale)
 }
 
 // Sets the mode of the given scale, in a window or on the whole display, and
-// makes DISPLAY the picture again: the video surface itself in a window at
+// sets the picture again: the video surface itself in a window at
 // scale 1, else a surface of our own in the window's pixel format. The
 // picture is carried over, so a screenshot straight after still shows it.
 bool set_mode(Presentation& present, int scale, bool fullscreen)
@@ -97,15 +99,15 @@ bool set_mode(Presentation& present, int scale, bool fullscreen)
     const bool direct = !fullscreen && scale == 1;
 
     // The video surface's pixels do not outlive the next mode.
-    SDL_Surface* picture = DISPLAY;
+    SDL_Surface* picture = present.picture;
     if (picture != nullptr && picture == present.window) {
         picture = SDL_CreateRGBSurface(SDL_SWSURFACE, present.width, present.height, present.bpp,
-                                       DISPLAY->format->Rmask, DISPLAY->format->Gmask,
-                                       DISPLAY->format->Bmask, 0);
+                                       present.picture->format->Rmask, present.picture->format->Gmask,
+                                       present.picture->format->Bmask, 0);
         if (picture != nullptr)
-            SDL_BlitSurface(DISPLAY, nullptr, picture, nullptr);
+            SDL_BlitSurface(present.picture, nullptr, picture, nullptr);
     }
-    DISPLAY = picture;
+    present.picture = picture;
 
     present.window = SDL_SetVideoMode(mode_width, mode_height, present.bpp,
                                       WINDOW_FLAGS | (fullscreen ? SDL_FULLSCREEN : 0));
@@ -122,7 +124,7 @@ bool set_mode(Presentation& present, int scale, bool fullscreen)
             SDL_BlitSurface(picture, nullptr, present.window, nullptr);
             SDL_FreeSurface(picture);
         }
-        DISPLAY = present.window;
+        present.picture = present.window;
         return true;
     }
     // The enlargement copies pixels as they are: the picture takes the window's format.
@@ -136,7 +138,7 @@ bool set_mode(Presentation& present, int scale, bool fullscreen)
             SDL_BlitSurface(picture, nullptr, fresh, nullptr);
             SDL_FreeSurface(picture);
         }
-        DISPLAY = fresh;
+        present.picture = fresh;
     }
     // Black around the picture, in both buffers when the flip swaps them.
     SDL_FillRect(present.window, nullptr, SDL_MapRGB(present.window->format, 0, 0, 0));
@@ -217,11 +219,12 @@ void present_frame(Presentation& present)
     SDL_Surface* window = present.window;
     if (window == nullptr)
         return;
-    if (DISPLAY != window) {
+    const SDL_Surface* picture = present.picture;
+    if (picture != window) {
         if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) < 0)
             return;
         uint8_t* origin = static_cast<uint8_t*>(window->pixels) + present.top * window->pitch + present.left * 4;
-        present_enlarge(static_cast<const uint32_t*>(DISPLAY->pixels), DISPLAY->pitch, DISPLAY->w, DISPLAY->h,
+        present_enlarge(static_cast<const uint32_t*>(picture->pixels), picture->pitch, picture->w, picture->h,
                         reinterpret_cast<uint32_t*>(origin), window->pitch, present.scale);
         if (SDL_MUSTLOCK(window))
             SDL_UnlockSurface(window);
@@ -243,8 +246,30 @@ bool present_toggle_fullscreen(Presentation& present)
 void present_close(Presentation& present)
 {
     // SDL_FreeSurface leaves the video surface alone; SDL_Quit releases it.
-    if (DISPLAY != nullptr)
-        SDL_FreeSurface(DISPLAY);
-    DISPLAY = nullptr;
+    if (present.picture != nullptr)
+        SDL_FreeSurface(present.picture);
+    present.picture = nullptr;
     present.window = nullptr;
+}
+
+SDL_Surface* video_open(int width, int height, int bpp)
+{
+    return present_open(PRESENT, width, height, bpp) ? PRESENT.picture : nullptr;
+}
+
+void video_present()
+{
+    present_frame(PRESENT);
+}
+
+bool video_toggle_fullscreen(SDL_Surface*& picture)
+{
+    const bool shown = present_toggle_fullscreen(PRESENT);
+    picture = PRESENT.picture;
+    return shown;
+}
+
+void video_close()
+{
+    present_close(PRESENT);
 }

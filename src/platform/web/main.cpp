@@ -1,9 +1,9 @@
 // The browser edition's start-up and glue, in place of main.cpp: the game runs
 // on the display's refreshes (emscripten's main loop on requestAnimationFrame),
-// each running the game frames that the pacer says are due and showing the
-// picture once, from the keyboard, pads and touch (recording the flight for
-// "Save flight") or from a replay, committed or opened by the player, and
-// tells the page when it stops.
+// each advancing the game frames that the pacer says are due and drawing and
+// showing only the last, from the keyboard, pads and touch (recording the
+// flight for "Save flight") or from a replay, committed or opened by the
+// player, and tells the page when it stops.
 
 #include <emscripten.h>
 
@@ -13,8 +13,10 @@
 #include <exception>
 #include <string>
 
+#include "devices.h"
 #include "game.h"
 #include "pacer.h"
+#include "pads.h"
 #include "present_web.h"
 #include "replay.h"
 
@@ -55,21 +57,15 @@ void dump_state(int index)
     web_dump_line(line.c_str());
 }
 
-// The held actions as letters: L(eft), R(ight), T(hrottle), S(tart), or "-".
+// The held actions of the keys and the touch controls as a recorded flight's
+// letters (throttle U, start C), or "-".
 void trace_frame()
 {
     static std::string line;
-    const InputActions held = input_keyboard_actions(SDL_GetKeyState(nullptr));
-    const InputActions touch = input_touch_actions();
+    InputActions held = input_keyboard_actions(SDL_GetKeyState(nullptr));
+    input_merge(held, pads_touch_actions());
     line.clear();
-    if (held.turn_left || touch.turn_left)
-        line += 'L';
-    if (held.turn_right || touch.turn_right)
-        line += 'R';
-    if (held.throttle || touch.throttle)
-        line += 'T';
-    if (held.start || touch.start)
-        line += 'S';
+    input_add_letters(held, line);
     if (line.empty())
         line += '-';
     line += ' ';
@@ -83,14 +79,16 @@ void stop(const char* message)
 {
     STOPPED = true;
     emscripten_cancel_main_loop();
-    RECORDING = nullptr;
+    replay_record(nullptr);
     // The last picture stays on the page.
     present_show();
     game_cleanup();
     web_stopped(message, 0);
 }
 
-void frame()
+// One game frame advanced, and drawn when `draw` asks or when it is the last
+// there will be.
+void frame(bool draw)
 {
     if (REPLAYING && WATCH.next == REPLAY.frames.size()) {
         stop("The replay has ended.");
@@ -99,7 +97,11 @@ void frame()
     const double start = emscripten_get_now();
     const int index = REPLAYING ? replay_watch_tick(WATCH) : -1;
     if (!REPLAYING)
-        game_frame();
+        game_advance();
+    const bool advanced = !REPLAYING || index >= 0;
+    const bool last = !game_running() || (REPLAYING && WATCH.next == REPLAY.frames.size());
+    if (advanced && (draw || last))
+        game_draw();
     const double took = emscripten_get_now() - start;
     // Before the page hears of the frame: a touch released meanwhile is let go
     // only then (touch.js), and the trace shows what the frame read.
@@ -108,27 +110,27 @@ void frame()
     web_frame_time(took);
     web_hand_files();
     // The same lines as replay_dump writes.
-    if (index >= 0 && (index % 4 == 0 || WATCH.next == REPLAY.frames.size() || !RUNNING))
+    if (index >= 0 && (index % 4 == 0 || WATCH.next == REPLAY.frames.size() || !game_running()))
         dump_state(index);
-    if (!REPLAYING && !PLAYED && GAME_MODE == GAME_PLAY) {
+    if (!REPLAYING && !PLAYED && game_in_play()) {
         PLAYED = true;
         web_flight_ready();
     }
-    if (!RUNNING)
+    if (!game_running())
         stop("The game has ended.");
 }
 
-// One refresh of the display: the frames due, then their last picture shown.
+// One refresh of the display: the frames due, the last of them drawn and shown.
 void refresh()
 {
     if (PADS_CHANGED) {
         PADS_CHANGED = false;
-        input_close_gamepads(GAMEPADS);
-        input_open_gamepads(GAMEPADS);
+        devices_close();
+        devices_open();
     }
     const int due = pacer_frames_due(PACER, web_refresh_time());
     for (int i = 0; i < due && !STOPPED; ++i)
-        frame();
+        frame(i + 1 == due);
     if (!STOPPED)
         present_show();
 }
@@ -170,7 +172,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_touch(int bits)
     held.turn_right = (bits & 2) != 0;
     held.throttle = (bits & 4) != 0;
     held.start = (bits & 8) != 0;
-    input_set_touch_actions(held);
+    pads_set_touch_actions(held);
 }
 
 // Called by the page's Pause control: a press of P.
@@ -235,7 +237,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_play_flight(const char* name, co
         return error.c_str();
     error.clear();
     emscripten_cancel_main_loop();
-    RECORDING = nullptr;
+    replay_record(nullptr);
     game_cleanup();
     REPLAY = std::move(flight);
     if (start_replay(REPLAY.seed))
@@ -270,7 +272,7 @@ int main(int argc, char** argv)
         try {
             RECORDED.seed = seeded ? seed : SDL_GetTicks();
             game_initialize_with_seed(RECORDED.seed);
-            RECORDING = &RECORDED;
+            replay_record(&RECORDED);
         } catch (const std::exception& e) {
             game_cleanup();
             web_stopped((std::string("The game could not start: ") + e.what()).c_str(), 1);

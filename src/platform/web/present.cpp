@@ -1,14 +1,15 @@
-// The browser's presentation of the game's picture: DISPLAY is a 480 x 272
-// surface in plain memory in the native pixel format, and the last frame's
-// picture is put on the page's canvas at scale 1 once per refresh (the page's
-// CSS enlarges the canvas by whole factors of device pixels).
+// The browser's presentation of the game's picture: a 480 x 272 surface in
+// plain memory in the native pixel format, whose last drawn frame is put on the
+// page's canvas at scale 1 once per refresh (the page's CSS enlarges the canvas
+// by whole factors of device pixels). Implements the game's video port.
 
-#include "present.h"
 #include "present_web.h"
 
 #include <SDL/SDL.h>
 
 #include <cstdlib>
+
+#include "video.h"
 
 // In web/glue.js: copies the picture onto the canvas; asks the page to enter or
 // leave fullscreen.
@@ -20,15 +21,16 @@ void web_toggle_fullscreen();
 namespace {
 
 SDL_PixelFormat FORMAT;
+SDL_Surface* PICTURE = nullptr;
 bool PENDING = false;
 
 }  // namespace
 
-bool present_open(Presentation& present, int width, int height, int bpp)
+SDL_Surface* video_open(int width, int height, int bpp)
 {
-    if (bpp != 32 || DISPLAY != nullptr) {
+    if (bpp != 32 || PICTURE != nullptr) {
         SDL_SetError("the browser edition draws one 32-bit picture");
-        return false;
+        return nullptr;
     }
     FORMAT = SDL_PixelFormat();
     FORMAT.BitsPerPixel = 32;
@@ -45,7 +47,7 @@ bool present_open(Presentation& present, int width, int height, int bpp)
         std::free(surface);
         std::free(pixels);
         SDL_SetError("out of memory");
-        return false;
+        return nullptr;
     }
     surface->format = &FORMAT;
     surface->w = width;
@@ -55,42 +57,37 @@ bool present_open(Presentation& present, int width, int height, int bpp)
     surface->clip_rect.w = width;
     surface->clip_rect.h = height;
     surface->refcount = 1;
-    DISPLAY = surface;
-    present = Presentation();
-    present.width = width;
-    present.height = height;
-    present.bpp = bpp;
-    return true;
+    PICTURE = surface;
+    return PICTURE;
 }
 
-void present_frame(Presentation&)
+void video_present()
 {
     PENDING = true;
 }
 
 void present_show()
 {
-    if (!PENDING || DISPLAY == nullptr)
+    if (!PENDING || PICTURE == nullptr)
         return;
     PENDING = false;
-    web_present(DISPLAY->pixels, DISPLAY->w, DISPLAY->h);
+    web_present(PICTURE->pixels, PICTURE->w, PICTURE->h);
 }
 
 // The page decides: browsers allow fullscreen only where they see fit.
-bool present_toggle_fullscreen(Presentation& present)
+bool video_toggle_fullscreen(SDL_Surface*& picture)
 {
     web_toggle_fullscreen();
-    present.fullscreen = !present.fullscreen;
+    picture = PICTURE;
     return true;
 }
 
-void present_close(Presentation& present)
+void video_close()
 {
-    if (DISPLAY != nullptr) {
-        std::free(DISPLAY->pixels);
-        std::free(DISPLAY);
-        DISPLAY = nullptr;
+    if (PICTURE != nullptr) {
+        std::free(PICTURE->pixels);
+        std::free(PICTURE);
+        PICTURE = nullptr;
     }
     PENDING = false;
-    present = Presentation();
 }

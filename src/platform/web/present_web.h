@@ -1,8 +1,8 @@
 #pragma once
-// What the browser's presentation adds to present.h: present_frame() only keeps
+// What the browser's presentation adds to the video port: video_present() only keeps
 // the picture, and each refresh of the display shows the last one kept, once,
 // however many game frames ran in it.
 
-// Puts the last picture kept by present_frame() on the canvas, if there is a
+// Puts the last picture kept by video_present() on the canvas, if there is a
 // new one since the last call.
 void present_show();

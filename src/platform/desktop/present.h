@@ -1,16 +1,17 @@
 #pragma once
-// Shows the game's picture on a desktop: the video mode at the largest whole
-// scale that suits the display, each frame enlarged into it, and fullscreen.
-// The game draws only on DISPLAY and never sees the window.
+// Shows the game's picture through SDL 1.2's video modes: the window at the
+// largest whole scale that suits the display, each frame enlarged into it, and
+// fullscreen. Implements the game's video port over PRESENT, which it owns.
 
 #include <SDL/SDL.h>
 
 #include <cstdint>
 
-#include "draw.h"
+#include "video.h"
 
 struct Presentation {
-    SDL_Surface* window = nullptr;  // the video surface; null before opening
+    SDL_Surface* window = nullptr;   // the video surface; null before opening
+    SDL_Surface* picture = nullptr;  // what the game draws on: the window itself at scale 1
     int width = 0;                  // the picture, in pixels
     int height = 0;
     int bpp = 0;
@@ -32,18 +33,21 @@ int present_fit_scale(int space_width, int space_height, int width, int height, 
 void present_enlarge(const uint32_t* picture, int picture_pitch, int width, int height, uint32_t* target,
                      int target_pitch, int scale);
 
+// The presentation that the video port uses.
+extern Presentation PRESENT;
+
 // Asks SDL for the desktop's size, then opens the window at the largest scale
-// that fits 90 % of it (falling back to scale 1) and sets DISPLAY. False, with
-// SDL's error text, when no video mode could be set.
+// that fits 90 % of it (falling back to scale 1) and sets the picture. False,
+// with SDL's error text, when no video mode could be set.
 bool present_open(Presentation& present, int width, int height, int bpp);
 
-// Shows DISPLAY: a plain flip when it is the window, else enlarged into it first.
+// Shows the picture: a plain flip when it is the window, else enlarged into it first.
 void present_frame(Presentation& present);
 
 // Between the window and the whole display at the largest scale that fits it,
-// centred on black. The picture in DISPLAY is kept. False when neither mode
-// could be set; DISPLAY then still holds the picture, but nothing is shown.
+// centred on black. The picture's pixels are kept. False when neither mode
+// could be set; the picture then still holds them, but nothing is shown.
 bool present_toggle_fullscreen(Presentation& present);
 
-// Frees DISPLAY (the video surface is left to SDL_Quit) and forgets the window.
+// Frees the picture (the video surface is left to SDL_Quit) and forgets the window.
 void present_close(Presentation& present);
