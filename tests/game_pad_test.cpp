@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture.h"
 #include "game.h"
 #include "pads.h"
 #include "pty_joystick.h"
@@ -21,31 +22,11 @@
 
 namespace {
 
-PtyJoystickShape pad_spec(const char* name, bool hat)
-{
-    PtyJoystickShape shape;
-    shape.driver = true;
-    shape.name = name;
-    shape.axes = 4;
-    shape.buttons = 11;
-    shape.hat = hat;
-    return shape;
-}
-
 // The game started headless with pty pads, and shut down again.
-class PadGame {
+class PadGame : public TestPads {
 public:
-    PadGame(const std::vector<PtyJoystickShape>& shapes, unsigned seed)
+    PadGame(const std::vector<PtyJoystickShape>& shapes, unsigned seed) : TestPads(shapes)
     {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        ptys.resize(shapes.size());
-        std::vector<PtyJoystick*> named;
-        for (size_t i = 0; i < shapes.size(); ++i) {
-            opened = pty_joystick_open(ptys[i], shapes[i]) && opened;
-            named.push_back(&ptys[i]);
-        }
-        pty_joystick_name_devices(named);
         replay_start(seed);
         keys = SDL_GetKeyState(nullptr);
         release_keys();
@@ -55,10 +36,6 @@ public:
     {
         game_cleanup();
         release_keys();
-        for (PtyJoystick& pty : ptys)
-            pty_joystick_close(pty);
-        unsetenv("SDL_JOYSTICK_DEVICE");
-        unsetenv("SDL_LINUX_JOYSTICK");
     }
 
     void release_keys()
@@ -67,8 +44,6 @@ public:
             keys[key] = 0;
     }
 
-    bool opened = true;
-    std::vector<PtyJoystick> ptys;
     Uint8* keys = nullptr;
 };
 
@@ -116,7 +91,7 @@ std::vector<std::string> fly(const char* how)
 {
     const bool keyboard = std::string(how) == "keys";
     const bool hat = std::string(how) == "hat";
-    PadGame game({pad_spec("Vostrel pad", hat)}, 41);
+    PadGame game({test_pad("Vostrel pad", hat)}, 41);
     EXPECT_TRUE(game.opened);
     EXPECT_EQ(GAMEPADS.count, 1);
     std::vector<std::string> states;
@@ -159,7 +134,7 @@ TEST(GamePad, APadFlightStartsTurnsThrottlesAndQuitsAsTheKeysDo)
 
 TEST(GamePad, ThePadStartsTurnsTenDegreesAndRampsTheThrottle)
 {
-    PadGame game({pad_spec("Vostrel pad", false)}, 42);
+    PadGame game({test_pad("Vostrel pad", false)}, 42);
     pty_joystick_send(game.ptys[0], {pty_joystick_button(0, true)});
     game_frame();
     EXPECT_EQ(GAME_MODE, GAME_PLAY) << "the throttle button starts on the title";
@@ -179,7 +154,7 @@ TEST(GamePad, ThePadStartsTurnsTenDegreesAndRampsTheThrottle)
 
 TEST(GamePad, TheScreenshotButtonSavesOnItsPressOnly)
 {
-    PadGame game({pad_spec("Vostrel pad", false)}, 43);
+    PadGame game({test_pad("Vostrel pad", false)}, 43);
     const std::filesystem::path home = std::filesystem::current_path();
     char dir_template[] = "/tmp/vostrel-pad-XXXXXX";
     ASSERT_NE(mkdtemp(dir_template), nullptr);
@@ -211,7 +186,7 @@ TEST(GamePad, TheScreenshotButtonSavesOnItsPressOnly)
 
 TEST(GamePad, AQuitButtonAloneDoesNotQuitAndTheFrameCompletesOnTheCombination)
 {
-    PadGame game({pad_spec("Vostrel pad", false)}, 44);
+    PadGame game({test_pad("Vostrel pad", false)}, 44);
     for (int button : {4, 5}) {
         pty_joystick_send(game.ptys[0], {pty_joystick_button(button, true)});
         for (int frame = 0; frame < 3; ++frame)
@@ -232,7 +207,7 @@ TEST(GamePad, TheQuitCombinationEndsAPausedGame)
 {
     for (int mode : {GAME_PLAY, GAME_WAIT}) {
         SCOPED_TRACE(mode == GAME_PLAY ? "paused in play" : "paused in a wait");
-        PadGame game({pad_spec("Vostrel pad", false)}, 49);
+        PadGame game({test_pad("Vostrel pad", false)}, 49);
         GAME_MODE = mode;
         COLLISION = mode == GAME_WAIT ? LEVEL_LANDED : LEVEL_IN_FLIGHT;
         SDL_Event p = {};
@@ -250,7 +225,7 @@ TEST(GamePad, TheQuitCombinationEndsAPausedGame)
 
 TEST(GamePad, APadUnpluggedMidFlightLetsGoOfTheThrottleAndTheTurn)
 {
-    PadGame game({pad_spec("Vostrel pad", false)}, 45);
+    PadGame game({test_pad("Vostrel pad", false)}, 45);
     GAME_MODE = GAME_PLAY;
     pty_joystick_send(game.ptys[0], {pty_joystick_button(0, true), pty_joystick_axis(0, -32768)});
     for (int frame = 0; frame < 6; ++frame)
@@ -282,7 +257,7 @@ TEST(GamePad, APadUnpluggedMidFlightLetsGoOfTheThrottleAndTheTurn)
 
 TEST(GamePad, NoisyAndExtremeAxesDoNoHarm)
 {
-    PadGame game({pad_spec("Vostrel pad", true)}, 46);
+    PadGame game({test_pad("Vostrel pad", true)}, 46);
     GAME_MODE = GAME_PLAY;
     std::srand(7);
     // Jitter inside the dead zone on every axis, many records a frame.
@@ -322,7 +297,7 @@ TEST(GamePad, NoisyAndExtremeAxesDoNoHarm)
 
 TEST(GamePad, TwoPadsAndTheKeyboardHoldEachActionOnce)
 {
-    PadGame game({pad_spec("Vostrel pad A", false), pad_spec("Vostrel pad B", true)}, 47);
+    PadGame game({test_pad("Vostrel pad A", false), test_pad("Vostrel pad B", true)}, 47);
     ASSERT_EQ(GAMEPADS.count, 2);
     GAME_MODE = GAME_PLAY;
     const struct {
@@ -367,7 +342,7 @@ TEST(GamePad, TheRecorderWritesAPadFlightAsKeysThatReplayIt)
     recorded.seed = 48;
     std::vector<std::string> flown;
     {
-        PadGame game({pad_spec("Vostrel pad", true)}, recorded.seed);
+        PadGame game({test_pad("Vostrel pad", true)}, recorded.seed);
         ASSERT_EQ(GAMEPADS.count, 1);
         RECORDING = &recorded;
         for (const Step& step : FLIGHT) {
@@ -409,7 +384,7 @@ TEST(GamePad, TheRecorderWritesAPadFlightAsKeysThatReplayIt)
 // quits nothing.
 TEST(GamePad, APadDoesNotSteerAReplayedFrame)
 {
-    PadGame game({pad_spec("Vostrel pad", false)}, 50);
+    PadGame game({test_pad("Vostrel pad", false)}, 50);
     GAME_MODE = GAME_PLAY;
     pty_joystick_send(game.ptys[0], {pty_joystick_axis(0, -32768), pty_joystick_button(0, true),
                                      pty_joystick_button(4, true), pty_joystick_button(5, true)});
@@ -434,7 +409,7 @@ TEST(GamePad, TheRecorderWritesTheScreenshotButtonAndEachHeldActionOnce)
     const std::filesystem::path home = std::filesystem::current_path();
     Replay recorded;
     {
-        PadGame game({pad_spec("Vostrel pad", false)}, 49);
+        PadGame game({test_pad("Vostrel pad", false)}, 49);
         // Started where data/ is; the screenshot goes to the scratch directory.
         std::filesystem::current_path(dir_template);
         RECORDING = &recorded;

@@ -95,12 +95,6 @@ void write_file(const std::string& name, const std::string& content)
     ASSERT_TRUE(file.good()) << name;
 }
 
-std::string read_file(const std::string& name)
-{
-    std::ifstream file(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 std::set<std::string> files_here()
 {
     std::set<std::string> names;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture.h"
 #include "pads.h"
 #include "pty_joystick.h"
 
@@ -35,18 +36,10 @@ InputActions read_all(const Uint8* table)
 }
 
 // Pty pads, SDL started on them, and the module's pads opened.
-class PadSession {
+class PadSession : public TestPads {
 public:
-    explicit PadSession(const std::vector<PtyJoystickShape>& shapes)
+    explicit PadSession(const std::vector<PtyJoystickShape>& shapes) : TestPads(shapes)
     {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        ptys.resize(shapes.size());
-        std::vector<PtyJoystick*> named;
-        for (size_t i = 0; i < shapes.size(); ++i) {
-            opened = pty_joystick_open(ptys[i], shapes[i]) && opened;
-            named.push_back(&ptys[i]);
-        }
-        pty_joystick_name_devices(named);
         started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) == 0;
         if (started)
             pads_open(pads);
@@ -56,10 +49,6 @@ public:
     {
         pads_close(pads);
         SDL_Quit();
-        for (PtyJoystick& pty : ptys)
-            pty_joystick_close(pty);
-        unsetenv("SDL_JOYSTICK_DEVICE");
-        unsetenv("SDL_LINUX_JOYSTICK");
     }
 
     // Sends the records to pad `index` and reads every pad.
@@ -69,22 +58,9 @@ public:
         return pads_read(pads);
     }
 
-    bool opened = true;
     bool started = false;
-    std::vector<PtyJoystick> ptys;
     InputGamepads pads;
 };
-
-PtyJoystickShape driven_pad(const char* name, int axes = 4, bool hat = false)
-{
-    PtyJoystickShape shape;
-    shape.driver = true;
-    shape.name = name;
-    shape.axes = axes;
-    shape.buttons = 11;
-    shape.hat = hat;
-    return shape;
-}
 
 // The number of pads SDL reports and the session opened.
 void expect_pads(const PadSession& session, int count)
@@ -139,7 +115,7 @@ TEST(InputTouch, TouchIsHeldUntilSetAgainAndMergesWithTheKeys)
 
 TEST(InputGamepad, AxesTurnAndOpenTheThrottleBeyondTheDeadZone)
 {
-    PadSession session({driven_pad("Vostrel test pad")});
+    PadSession session({test_pad("Vostrel test pad")});
     expect_pads(session, 1);
     if (session.pads.count == 1) {
         SDL_Joystick* joystick = session.pads.pad[0].joystick;
@@ -170,7 +146,7 @@ TEST(InputGamepad, AxesTurnAndOpenTheThrottleBeyondTheDeadZone)
 // The fewest axes that still turn: one stick axis, no throttle axis.
 TEST(InputGamepad, APadWithASingleAxisTurnsBeyondTheDeadZone)
 {
-    PadSession session({driven_pad("Vostrel one axis", 1)});
+    PadSession session({test_pad("Vostrel one axis", false, 1)});
     expect_pads(session, 1);
     if (session.pads.count == 1) {
         EXPECT_EQ(SDL_JoystickNumAxes(session.pads.pad[0].joystick), 1);
@@ -190,7 +166,7 @@ TEST(InputGamepad, APadWithASingleAxisTurnsBeyondTheDeadZone)
 
 TEST(InputGamepad, TheHatTurnsAndUpOpensTheThrottle)
 {
-    PadSession session({driven_pad("Vostrel hat pad", 4, true)});
+    PadSession session({test_pad("Vostrel hat pad", true, 4)});
     expect_pads(session, 1);
     if (session.pads.count == 1) {
         EXPECT_EQ(SDL_JoystickNumAxes(session.pads.pad[0].joystick), 2);
@@ -219,7 +195,7 @@ TEST(InputGamepad, TheHatTurnsAndUpOpensTheThrottle)
 
 TEST(InputGamepad, ButtonsThrottleStartAndQuitOnlyTogether)
 {
-    PadSession session({driven_pad("Vostrel test pad")});
+    PadSession session({test_pad("Vostrel test pad")});
     expect_pads(session, 1);
     const struct {
         const char* name;
@@ -248,7 +224,7 @@ TEST(InputGamepad, ButtonsThrottleStartAndQuitOnlyTogether)
 
 TEST(InputGamepad, APadWithoutAxesOrHatsStillHasItsButtons)
 {
-    PadSession session({driven_pad("Vostrel buttons only", 0)});
+    PadSession session({test_pad("Vostrel buttons only", false, 0)});
     expect_pads(session, 1);
     if (session.pads.count == 1) {
         EXPECT_EQ(SDL_JoystickNumAxes(session.pads.pad[0].joystick), 0);
@@ -287,7 +263,7 @@ TEST(InputGamepad, ABarePtyIsTwoAxesAndTwoButtonsToClassicSdlAndNoJoystickToSdl2
 
 TEST(InputGamepad, TwoPadsHoldEachActionOnce)
 {
-    PadSession session({driven_pad("Vostrel pad A"), driven_pad("Vostrel pad B")});
+    PadSession session({test_pad("Vostrel pad A"), test_pad("Vostrel pad B")});
     expect_pads(session, 2);
     if (session.pads.count == 2) {
         EXPECT_STREQ(SDL_JoystickName(0), "Vostrel pad A");
@@ -332,7 +308,7 @@ TEST(InputGamepad, TwoPadsHoldEachActionOnce)
 
 TEST(InputGamepad, AnUnpluggedPadLetsGoOfWhatItHeld)
 {
-    PadSession session({driven_pad("Vostrel test pad")});
+    PadSession session({test_pad("Vostrel test pad")});
     expect_pads(session, 1);
     const bool watched = !pty_joystick_compat();
     if (session.pads.count == 1) {
@@ -369,7 +345,7 @@ std::vector<int> queued_events()
 
 TEST(InputGamepad, OnlyButtonPressesAreQueuedSoANoisyStickCrowdsNothingOut)
 {
-    PadSession session({driven_pad("Vostrel test pad")});
+    PadSession session({test_pad("Vostrel test pad")});
     expect_pads(session, 1);
     queued_events();
 

@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "fixture.h"
 #include "sdl_library.h"
 
 // Last: Xlib's macros (None, Bool, Status...) must not reach the headers above.
@@ -53,12 +54,6 @@ const auto kRunLimit = 20s;
 const auto kValgrindLimit = 300s;
 // Start-up to the frame loop takes about 0.3 s under qemu-arm on an idle machine.
 const auto kEmulatedStartup = 2500ms;
-
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 bool starts_with(const std::string& s, const std::string& head)
 {
@@ -783,7 +778,7 @@ protected:
         game_ = spawn(game_argv(args), edits);
         const auto deadline = std::chrono::steady_clock::now() + 15s;
         while (game_->running() && std::chrono::steady_clock::now() < deadline) {
-            if (auto ids = xdotool({"search", "--name", "Vostrel v 0.6.0"})) {
+            if (auto ids = xdotool({"search", "--name", GAME_CAPTION})) {
                 const unsigned long id = std::strtoul(ids->c_str(), nullptr, 10);
                 if (id != 0)
                     return id;
@@ -803,10 +798,10 @@ TEST_F(WindowTest, CaptionAndSizeThenReturnQuits)
 {
     const unsigned long window = start_game();
     if (window == 0)
-        FAIL() << "no window captioned \"Vostrel v 0.6.0\": " << describe(game_->finish(0ms));
+        FAIL() << "no window captioned \"" GAME_CAPTION "\": " << describe(game_->finish(0ms));
     const std::string id = std::to_string(window);
 
-    EXPECT_EQ(xdotool({"getwindowname", id}).value_or("<failed>"), "Vostrel v 0.6.0\n");
+    EXPECT_EQ(xdotool({"getwindowname", id}).value_or("<failed>"), GAME_CAPTION "\n");
     const std::string geometry = xdotool({"getwindowgeometry", "--shell", id}).value_or("<failed>");
     EXPECT_NE(geometry.find("WIDTH=480\n"), std::string::npos) << geometry;
     EXPECT_NE(geometry.find("HEIGHT=272\n"), std::string::npos) << geometry;
@@ -819,7 +814,7 @@ TEST_F(WindowTest, ClosingTheWindowQuits)
 {
     const unsigned long window = start_game();
     if (window == 0)
-        FAIL() << "no window captioned \"Vostrel v 0.6.0\": " << describe(game_->finish(0ms));
+        FAIL() << "no window captioned \"" GAME_CAPTION "\": " << describe(game_->finish(0ms));
     // Let the frame loop run before the close arrives.
     std::this_thread::sleep_for(300ms);
     const std::string problem = send_wm_delete_window(display_->name(), window);
@@ -872,7 +867,7 @@ TEST_F(WindowTest, PlayedAsAPersonStartsFliesSavesAScreenshotAndQuits)
 {
     const unsigned long window = start_game();
     if (window == 0)
-        FAIL() << "no window captioned \"Vostrel v 0.6.0\": " << describe(game_->finish(0ms));
+        FAIL() << "no window captioned \"" GAME_CAPTION "\": " << describe(game_->finish(0ms));
     const std::string id = std::to_string(window);
 
     ASSERT_TRUE(xdotool({"keydown", "--window", id, "Control_L"}).has_value());
@@ -1159,7 +1154,7 @@ TEST_P(WindowScale, OpensAtTheLargestWholeScaleWithExactBlocks)
     const ScaleCase& c = GetParam();
     const unsigned long window = start_game(c.env);
     if (window == 0)
-        FAIL() << "no window captioned \"Vostrel v 0.6.0\": " << describe(game_->finish(0ms));
+        FAIL() << "no window captioned \"" GAME_CAPTION "\": " << describe(game_->finish(0ms));
     const std::string id = std::to_string(window);
     ASSERT_TRUE(wait_for_size(id, c.width, c.height))
         << "window of " << size_of(id).first << " x " << size_of(id).second;
@@ -1189,7 +1184,7 @@ TEST_F(Fullscreen, F11FillsTheScreenAndF11AgainRestoresTheWindow)
 {
     const unsigned long window = start_game();
     if (window == 0)
-        FAIL() << "no window captioned \"Vostrel v 0.6.0\": " << describe(game_->finish(0ms));
+        FAIL() << "no window captioned \"" GAME_CAPTION "\": " << describe(game_->finish(0ms));
     const std::string id = std::to_string(window);
     ASSERT_TRUE(wait_for_size(id, 1440, 816));
     // F11 acts in a paused game as in flight.
@@ -1276,7 +1271,7 @@ TEST_F(FirstMinute, AClickOnTheTitleStartsTheGame)
 {
     const unsigned long window = start_game();
     if (window == 0)
-        FAIL() << "no window captioned \"Vostrel v 0.6.0\": " << describe(game_->finish(0ms));
+        FAIL() << "no window captioned \"" GAME_CAPTION "\": " << describe(game_->finish(0ms));
     const std::string id = std::to_string(window);
     std::this_thread::sleep_for(300ms);
 
@@ -1302,7 +1297,7 @@ TEST_F(FirstMinute, LosingTheFocusInFlightPausesUntilP)
 {
     const unsigned long window = start_game();
     if (window == 0)
-        FAIL() << "no window captioned \"Vostrel v 0.6.0\": " << describe(game_->finish(0ms));
+        FAIL() << "no window captioned \"" GAME_CAPTION "\": " << describe(game_->finish(0ms));
     const std::string id = std::to_string(window);
     ASSERT_EQ(set_input_focus(display_->name(), window), "");
     std::this_thread::sleep_for(300ms);

@@ -12,17 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "fixture.h"
 #include "replay_fuzz.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 bool sound(const std::string& bytes, std::string& failure)
 {

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "fixture.h"
 #include "game.h"
 #include "replay.h"
 
@@ -29,14 +30,6 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
 };
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string run_dump(const Replay& replay)
 {
@@ -98,14 +91,11 @@ TEST_F(ReplayTest, LandingReplayLandsSoftlyOnAPad)
     Replay replay;
     std::string error;
     ASSERT_TRUE(replay_read("data/replays/landing.replay", replay, error)) << error;
-    replay_start(replay.seed);
     int landed = -1;
-    for (size_t i = 0; i < replay.frames.size() && landed < 0; ++i) {
-        replay_apply_frame(replay.frames[i]);
-        game_frame();
-        if (GAME_MODE == GAME_WAIT)
+    replay_play(replay, true, [&](int, bool) {
+        if (landed < 0 && GAME_MODE == GAME_WAIT)
             landed = COLLISION;
-    }
+    });
     EXPECT_EQ(landed, LEVEL_LANDED);
     EXPECT_GT(LANDER.score, 500) << "a pad multiplier adds at least 200";
     game_cleanup();
@@ -116,15 +106,12 @@ TEST_F(ReplayTest, CrashReplayExplodesAndRelaunches)
     Replay replay;
     std::string error;
     ASSERT_TRUE(replay_read("data/replays/crash.replay", replay, error)) << error;
-    replay_start(replay.seed);
     bool exploded = false;
     bool relaunched = false;
-    for (const ReplayFrame& frame : replay.frames) {
-        replay_apply_frame(frame);
-        game_frame();
+    replay_play(replay, true, [&](int, bool) {
         exploded = exploded || (LANDER.explode && COLLISION == LEVEL_CRASHED);
         relaunched = relaunched || (exploded && GAME_MODE == GAME_PLAY && !LANDER.explode);
-    }
+    });
     EXPECT_TRUE(exploded);
     EXPECT_TRUE(relaunched);
     game_cleanup();
@@ -135,13 +122,8 @@ TEST_F(ReplayTest, GameReplayRunsOutOfFuelBackToTitleAndQuits)
     Replay replay;
     std::string error;
     ASSERT_TRUE(replay_read("data/replays/game.replay", replay, error)) << error;
-    replay_start(replay.seed);
     bool over = false;
-    for (const ReplayFrame& frame : replay.frames) {
-        replay_apply_frame(frame);
-        game_frame();
-        over = over || GAME_MODE == GAME_OVER;
-    }
+    replay_play(replay, true, [&](int, bool) { over = over || GAME_MODE == GAME_OVER; });
     EXPECT_TRUE(over);
     EXPECT_EQ(GAME_MODE, GAME_IDLE);
     EXPECT_EQ(LANDER.fuel, GAME.lander_fuel_capacity);
@@ -175,12 +157,7 @@ std::vector<std::string> frame_states(const Replay& replay)
 std::vector<int> frame_modes(const Replay& replay)
 {
     std::vector<int> modes;
-    replay_start(replay.seed);
-    for (const ReplayFrame& frame : replay.frames) {
-        replay_apply_frame(frame);
-        game_frame();
-        modes.push_back(GAME_MODE);
-    }
+    replay_play(replay, true, [&](int, bool) { modes.push_back(GAME_MODE); });
     game_cleanup();
     return modes;
 }
@@ -426,6 +403,26 @@ TEST_P(CommittedReplay, RecordedAgainGivesTheSameFile)
     std::string text;
     replay_format(again, text);
     EXPECT_TRUE(text == read_file(path)) << "recorded again: " << again.frames.size() << " frames";
+}
+
+// A flight advanced without drawing ends every frame in the state of the
+// same flight drawn: nothing that the drawing does is read by a later frame.
+TEST_P(CommittedReplay, AdvancedAloneGivesTheStatesOfTheDrawnFlight)
+{
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(replay_read(std::string("data/replays/") + GetParam() + ".replay", replay, error)) << error;
+    std::vector<std::string> drawn;
+    std::string line;
+    replay_play(replay, true, [&](int index, bool) {
+        replay_state_line(line, index);
+        drawn.push_back(line);
+    });
+    game_cleanup();
+    const std::vector<std::string> advanced = replayed_states(replay);
+    ASSERT_EQ(advanced.size(), drawn.size());
+    for (size_t i = 0; i < drawn.size(); ++i)
+        ASSERT_EQ(advanced[i], drawn[i]) << "frame " << i;
 }
 
 TEST(ReplayFile, RoundTripsThroughWriteAndRead)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "input.h"
 #include "usage.h"
 
 namespace {
@@ -45,6 +46,26 @@ TEST(Usage, TheVersionIsTheProjectsAndTheHelpFitsATerminal)
     size_t start = 0;
     for (size_t end = help.find('\n'); end != std::string::npos; start = end + 1, end = help.find('\n', start))
         EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+}
+
+// Every key that the game acts on is named in the help's list of keys, as a
+// word of its own.
+TEST(Usage, TheHelpNamesEveryKeyOfTheGame)
+{
+    const std::string help = usage_help_text();
+    const size_t start = help.find("Keys:\n");
+    ASSERT_NE(start, std::string::npos);
+    const std::string keys = help.substr(start, help.find("\n\n", start) - start);
+    auto separates = [](char c) { return c == ' ' || c == ',' || c == '(' || c == '\n'; };
+    for (const InputKey& key : INPUT_KEYS) {
+        const std::string name = key.name;
+        bool named = false;
+        for (size_t at = keys.find(name); at != std::string::npos && !named; at = keys.find(name, at + 1)) {
+            const size_t end = at + name.size();
+            named = separates(keys[at - 1]) && (end == keys.size() || separates(keys[end]));
+        }
+        EXPECT_TRUE(named) << "the help does not name " << name << ":\n" << keys;
+    }
 }
 
 }  // namespace

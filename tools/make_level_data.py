@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Generates src/level-data.cpp, the terrain height table.
+"""Generates src/game/level-data.cpp, the terrain height table.
 
-Usage: python3 tools/make_level_data.py [output]   (default: src/level-data.cpp)
+Usage: python3 tools/make_level_data.py [output]   (default: src/game/level-data.cpp)
 Deterministic: the seed is fixed, and only random.random() and shuffle() are
 used, whose sequences Python keeps stable.
 
@@ -293,7 +293,7 @@ def render(v):
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "src", "level-data.cpp")
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "src", "game", "level-data.cpp")
     rng = random.Random(SEED)
     v = build_shape(rng)
     settle_edges(v)

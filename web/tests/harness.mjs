@@ -2,6 +2,7 @@
 // 127.0.0.1, Debian's Chromium through playwright-core with a fresh profile,
 // and helpers that read the game from the page.
 import {createServer} from 'node:http';
+import {readFileSync} from 'node:fs';
 import {readFile, mkdtemp, rm} from 'node:fs/promises';
 import {inflateSync} from 'node:zlib';
 import {tmpdir} from 'node:os';
@@ -10,6 +11,9 @@ import {before, after} from 'node:test';
 import {chromium} from 'playwright-core';
 
 export const ROOT = resolve(import.meta.dirname, '..', '..');
+// The window's caption, with the project's version from the build's own list.
+export const CAPTION = 'Vostrel v ' +
+  readFileSync(join(ROOT, 'CMakeLists.txt'), 'utf8').match(/project\(vostrel VERSION ([0-9.]+)/)[1];
 export const PAGE_DIR = join(ROOT, 'build-web', 'page');
 export const WIDTH = 480, HEIGHT = 272;
 

@@ -8,7 +8,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {createServer} from 'node:net';
 import {createServer as httpServer, request} from 'node:http';
-import {PAGE_DIR, serve, browser, open, running, state, until} from './harness.mjs';
+import {CAPTION, PAGE_DIR, serve, browser, open, running, state, until} from './harness.mjs';
 
 let chrome, dir;
 before(async () => {
@@ -77,7 +77,7 @@ test('after one visit the page plays offline, installable, and a new build repla
     await page.reload();
     await running(page);
     await startGame(page);
-    assert.equal(await page.title(), 'Vostrel v 0.6.0');
+    assert.equal(await page.title(), CAPTION);
   });
 
   await t.test('a new build replaces the kept one on the next visit, and that one is kept offline', async () => {

@@ -5,7 +5,7 @@ import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
-import {PAGE_DIR, sharedBrowser, open, running, canvasRgb, state, hexFloat, frames, WIDTH, HEIGHT} from './harness.mjs';
+import {CAPTION, PAGE_DIR, sharedBrowser, open, running, canvasRgb, state, hexFloat, frames, WIDTH, HEIGHT} from './harness.mjs';
 
 const site = sharedBrowser();
 
@@ -199,7 +199,7 @@ test('the page loads cleanly and shows the title on a 480 x 272 canvas', async (
   assert.deepEqual(size, {width: WIDTH, height: HEIGHT});
   // "CLICK TO START", in red across the middle.
   assert.ok(redPixels(await canvasRgb(page), 130, 142) > 100, 'the title prompt');
-  assert.equal(await page.title(), 'Vostrel v 0.6.0');
+  assert.equal(await page.title(), CAPTION);
   assert.deepEqual(problems, []);
   await page.close();
 });

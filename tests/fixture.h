@@ -1,0 +1,121 @@
+#pragma once
+// What the test programs share: reading a file whole, pads made of
+// pseudo-terminals, and the game put back to a fresh start between tests.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "game.h"
+#include "pty_joystick.h"
+
+// The whole file, byte for byte; empty when it cannot be read.
+inline std::string read_file(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A pad that answers the joystick driver's queries, with 11 buttons.
+inline PtyJoystickShape test_pad(const char* name, bool hat = false, int axes = 4)
+{
+    PtyJoystickShape shape;
+    shape.driver = true;
+    shape.name = name;
+    shape.axes = axes;
+    shape.buttons = 11;
+    shape.hat = hat;
+    return shape;
+}
+
+// Pty pads of the given shapes, named to SDL through its environment before
+// it starts, and closed again.
+class TestPads {
+public:
+    explicit TestPads(const std::vector<PtyJoystickShape>& shapes)
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        ptys.resize(shapes.size());
+        std::vector<PtyJoystick*> named;
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            opened = pty_joystick_open(ptys[i], shapes[i]) && opened;
+            named.push_back(&ptys[i]);
+        }
+        pty_joystick_name_devices(named);
+    }
+
+    ~TestPads()
+    {
+        for (PtyJoystick& pty : ptys)
+            pty_joystick_close(pty);
+        unsetenv("SDL_JOYSTICK_DEVICE");
+        unsetenv("SDL_LINUX_JOYSTICK");
+    }
+
+    TestPads(const TestPads&) = delete;
+    TestPads& operator=(const TestPads&) = delete;
+
+    bool opened = true;
+    std::vector<PtyJoystick> ptys;
+};
+
+inline Uint8* test_keys()
+{
+    return SDL_GetKeyState(nullptr);
+}
+
+inline void test_release_all_keys()
+{
+    int count = 0;
+    Uint8* keys = SDL_GetKeyState(&count);
+    for (int i = 0; i < count; ++i)
+        keys[i] = 0;
+}
+
+inline void test_push_key(SDLKey key)
+{
+    game_post_event(game_key_press_event(key));
+}
+
+inline void test_push_quit()
+{
+    game_post_event(game_quit_event());
+}
+
+// The game of a fresh start with the seed, in the running libraries: every
+// global back to its start, the title mode with a new game launched, no keys
+// held, no queued events and a silent channel.
+inline void test_reset_game(unsigned seed = 1)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+    test_release_all_keys();
+    Mix_HaltChannel(-1);
+    game_reset();
+    game_start(seed);
+}
+
+// The colour of a screen pixel of the last frame, as 0xRRGGBB.
+inline Uint32 test_pixel(int x, int y)
+{
+    SDL_LockSurface(DISPLAY);
+    const Uint8* row = static_cast<const Uint8*>(DISPLAY->pixels) + y * DISPLAY->pitch;
+    const Uint32 value = reinterpret_cast<const Uint32*>(row)[x];
+    SDL_UnlockSurface(DISPLAY);
+    Uint8 r, g, b;
+    SDL_GetRGB(value, DISPLAY->format, &r, &g, &b);
+    return (Uint32(r) << 16) | (Uint32(g) << 8) | b;
+}
+
+// Clears the screen to black, as each frame does before drawing.
+inline void test_clear_screen()
+{
+    SDL_FillRect(DISPLAY, nullptr, SDL_MapRGB(DISPLAY->format, 0, 0, 0));
+}
