@@ -1,4 +1,4 @@
-// Plays the game with the autopilot in a real window at 30 fps for the given
+// Plays the game with the autopilot in a real window at the game's 30 fps for the given
 // number of seconds and prints the resident memory as it goes:
 //   vostrel-soak SECONDS
 // Start it where data/ is found; tools/soak runs it under Xvfb.
@@ -33,7 +33,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: vostrel-soak SECONDS\n");
         return 2;
     }
-    const long frames = std::atol(argv[1]) * 30L;
+    const long frames = std::atol(argv[1]) * GAME_FRAME_RATE;
     try {
         game_initialize();
         Uint8* keys = SDL_GetKeyState(nullptr);
