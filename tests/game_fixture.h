@@ -56,7 +56,7 @@ inline void test_reset_game(unsigned seed = 1)
     Mix_HaltChannel(-1);
     game_set_defaults();
     GAME.level_map_height = 307;
-    std::srand(seed);
+    random_seed(RANDOM, seed);
     RUNNING = true;
     GAME_MODE = GAME_IDLE;
     START_PRESSED = false;

@@ -210,29 +210,29 @@ TEST(Equal, IntegersCompareExactly)
 
 // ---- Random number ----
 
-// rand() cannot be forced, so compare against the same sequence: the scale is
-// 2^-31 exactly, so multiplying back by 2^31 gives the converted rand() result.
-TEST(Frand, ScalesOneRandCallBy2ToMinus31)
+// A draw cannot be forced, so compare against the same sequence: the scale is
+// 2^-31 exactly, so multiplying back by 2^31 gives the converted draw.
+TEST(Frand, ScalesOneDrawBy2ToMinus31)
 {
     const float two31 = 2147483648.0f;
     for (unsigned seed : {1u, 7u, 12345u, 987654321u}) {
-        std::srand(seed);
+        random_seed(RANDOM, seed);
         float values[8];
         for (float& v : values)
             v = frand();
-        const int after = std::rand();
+        const int after = random_next(RANDOM);
 
-        std::srand(seed);
+        random_seed(RANDOM, seed);
         for (float v : values)
-            EXPECT_EQ(v * two31, static_cast<float>(std::rand())) << "seed " << seed;
-        // One rand() per call: the sequences stay in step.
-        EXPECT_EQ(std::rand(), after) << "seed " << seed;
+            EXPECT_EQ(v * two31, static_cast<float>(random_next(RANDOM))) << "seed " << seed;
+        // One draw per call: the sequences stay in step.
+        EXPECT_EQ(random_next(RANDOM), after) << "seed " << seed;
     }
 }
 
 TEST(Frand, StaysInUnitInterval)
 {
-    std::srand(42);
+    random_seed(RANDOM, 42);
     float low = 1.0f;
     float high = 0.0f;
     for (int i = 0; i < 20000; ++i) {

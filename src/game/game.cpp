@@ -34,6 +34,7 @@ float LAST_ZOOM_OUT_Y = 0.0f;
 int COLLISION = LEVEL_IN_FLIGHT;
 ScreenInfo SCREEN;
 Game GAME;
+Random RANDOM;
 Replay* RECORDING = nullptr;
 ReplayFrame PLAYBACK_FRAME;
 bool PLAYBACK = false;
@@ -215,7 +216,7 @@ void game_initialize()
 
 void game_initialize_with_seed(unsigned seed)
 {
-    std::srand(seed);
+    random_seed(RANDOM, seed);
 
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
         std::ostringstream message;

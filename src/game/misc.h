@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+#include "random.h"
+
 struct vec_t {
     float x;
     float y;
@@ -64,10 +66,11 @@ inline vec_t vec_rotate(const vec_t& vec, const vec_t& center, float ang_deg)
     return vec_sum(center, vec_rotate(vec_diff(center, vec), ang_deg));
 }
 
-// Uniform in [0, 1]; 2^-31 is RAND_MAX + 1 rounded to single precision.
+// Uniform in [0, 1] from the game's generator; 2^-31 is its largest number plus
+// one, rounded to single precision.
 inline float frand()
 {
-    return static_cast<float>(std::rand()) * 4.656612873077392578125e-10f;
+    return static_cast<float>(random_next(RANDOM)) * 4.656612873077392578125e-10f;
 }
 
 // Absolute tolerance of the type's machine epsilon: exact for integers.
