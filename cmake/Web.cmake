@@ -1,6 +1,6 @@
 # The browser edition, built by emscripten's toolchain (emcmake): the page in
-# page/ and replay_dump for node in node/. Included by the top-level list, whose
-# source lists it uses.
+# page/, and replay_dump and trig_check for node in node/. Included by the
+# top-level list, whose source lists it uses.
 
 # The same arithmetic as natively: no contraction (set above), nothing
 # fast-math; exceptions on, as the game throws its start-up errors.
@@ -60,5 +60,16 @@ target_link_libraries(replay_dump PRIVATE vostrel_core)
 target_link_options(replay_dump PRIVATE "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/node-pre.js"
   -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0)
 set_target_properties(replay_dump PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/node
+  LINK_DEPENDS "${web_js_libraries};${PROJECT_SOURCE_DIR}/web/node-pre.js")
+
+# trig_check for node: the game's sine and cosine at every input a flight
+# reaches, as the browser build computes them.
+add_executable(trig_check tools/trig_check.cpp tools/trig_pin.cpp)
+target_include_directories(trig_check PRIVATE tools)
+target_link_libraries(trig_check PRIVATE vostrel_core)
+target_link_options(trig_check PRIVATE "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/node-pre.js"
+  -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0)
+set_target_properties(trig_check PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/node
   LINK_DEPENDS "${web_js_libraries};${PROJECT_SOURCE_DIR}/web/node-pre.js")
