@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "random.h"
+#include "random_pin.h"
 
 namespace {
 
@@ -15,37 +17,12 @@ const int DRAWS = 1000000;
 // seed word, and the largest.
 const unsigned SEEDS[] = {0u, 1u, 2u, 42u, 0x7fffffffu, 0x80000000u, 0xdeadbeefu, 0xffffffffu};
 
-// The first three draws and the millionth, as glibc 2.36 gives them; these hold
-// on every platform, whatever its C library.
-struct FixedCase {
-    const char* name;
-    unsigned seed;
-    int first[3];
-    int millionth;
-};
-
-const FixedCase FIXED[] = {
-    {"seed 1", 1u, {1804289383, 846930886, 1681692777}, 429357853},
-    {"seed 0 counts as 1", 0u, {1804289383, 846930886, 1681692777}, 429357853},
-    {"seed 42", 42u, {71876166, 708592740, 1483128881}, 2133156255},
-    {"negative seed word", 0x80000000u, {1336741213, 1210407648, 1447044896}, 1026566857},
-    {"largest seed", 0xffffffffu, {254925627, 1205188300, 366127624}, 949151631},
-};
-
 }  // namespace
 
 TEST(Random, FixedDrawsOfKnownSeeds)
 {
-    for (const FixedCase& c : FIXED) {
-        SCOPED_TRACE(c.name);
-        Random random;
-        random_seed(random, c.seed);
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(random_next(random), c.first[i]) << "draw " << i;
-        for (int i = 3; i < DRAWS - 1; ++i)
-            random_next(random);
-        EXPECT_EQ(random_next(random), c.millionth);
-    }
+    std::string report;
+    EXPECT_TRUE(random_pin_check(report)) << report;
 }
 
 TEST(Random, StartsAsSeedOneLikeAnUnseededRand)
