@@ -80,8 +80,8 @@ inline vec_t vec_rotate(const vec_t& vec, const vec_t& center, float ang_deg)
     return vec_sum(center, vec_rotate(vec_diff(center, vec), ang_deg));
 }
 
-// Uniform in [0, 1] from the game's generator; 2^-31 is its largest number plus
-// one, rounded to single precision.
+// Uniform in [0, 1] from the game's generator: one over its largest number,
+// 2^31 - 1, which rounds to 2^31 in single precision.
 inline float frand()
 {
     return static_cast<float>(random_next(RANDOM)) * 4.656612873077392578125e-10f;
