@@ -35,33 +35,33 @@ struct TrigSeries {
 // Made by trig_check --table with glibc 2.36 on x86-64; the same on armel and
 // under node.
 const TrigBlock TRIG_PIN_ANGLE_BLOCKS[] = {
-    {0x7ee1806643af, 0x3f6e67f71b813b3b},
-    {0x7edf26f10d57, 0x3f711bfbc4b18345},
-    {0x7eda7b2593f7, 0x3f7040a4100722e4},
-    {0x7ed9679c6b2e, 0x3f6ed7116b19f9a2},
-    {0x7ed5c83aba34, 0x3f6a1dc54349fcb2},
-    {0x7ed6429b8ec0, 0x3f695b08bcf5b086},
-    {0x7edc279ee71a, 0x3f6e68e0e3d3ce96},
-    {0x7edb52683b1c, 0x3f70dd4e924d980c},
-    {0x7ec67b10cc55, 0x3f6231b24a042b66},
-    {0x7edbb1363b81, 0x3f675b0214224903},
-    {0x7ec9a1d19ef2, 0x3f65c4b3ac430de4},
-    {0x7ecc48603fe9, 0x3f6822c6dabd1261},
-    {0x7eb0f2f75964, 0x3f5573dbb089d1cd},
-    {0x7ea9c3a4ecb6, 0x3f574575129e7832},
-    {0x7ec7244be686, 0x3f633f71af484044},
-    {0x7ecde5464bc2, 0x3f6764464ef0d6d1},
-    {0x7ecb6c1a84c7, 0x3f6aa7284a68968c},
-    {0x7ed2a98fa102, 0x3f6bb23e0142b9d3},
-    {0x7ecd4c17eff8, 0x3f6643242a7eab60},
-    {0x7edcd62178ce, 0x3f6d0713f2ce67f1},
-    {0x7edb09d159a0, 0x3f704e22a10ae5e3},
-    {0x7ed31ee0128e, 0x3f693a03b0505ec2},
-    {0x7ed9faa9fd3f, 0x3f688053acb3406b},
-    {0x7ee3478f0410, 0x3f70f53203446389},
-    {0x7edc6c94f7b6, 0x3f72f912d305c0e1},
-    {0x7ed9ddd4bfc2, 0x3f6ed4e8d9273f10},
-    {0x2e937c0b1580, 0x88caa93ef941efa},
+    {0x7ea1fc350c35, 0x3f5252dfa154bfdf},
+    {0x7eba419174d8, 0x3f5c1f7404cb6025},
+    {0x7ec5e58f1e04, 0x3f610fe334a82f23},
+    {0x7ecd130cfeb1, 0x3f656829c08c372c},
+    {0x7ece22897cdf, 0x3f66bb45805d0e22},
+    {0x7ecbb47300f4, 0x3f6a2aaf6a366adf},
+    {0x7ec85f42e644, 0x3f6c5a73b16e2209},
+    {0x7ec695d2bf4b, 0x3f63667237b30948},
+    {0x7ed5dc23c9bd, 0x3f63da38b832be76},
+    {0x7ed91d82013e, 0x3f67c96e2cf0c31b},
+    {0x7edabb720750, 0x3f6f5f48c739d607},
+    {0x7ed440ed46d7, 0x3f6db5bceebbc413},
+    {0x7ed75c8ebcea, 0x3f6c814283e134db},
+    {0x7ed523da560a, 0x3f6a04f608e548d2},
+    {0x7ed8f2313f6c, 0x3f6c37947ff34e8c},
+    {0x7edbc7e2125b, 0x3f6fb2400dc5457e},
+    {0x7ed8f5c5f74b, 0x3f6fd44de119f5fc},
+    {0x7edc91a0fb4f, 0x3f72b3042a7dae1c},
+    {0x7ed947ebfd87, 0x3f71924b11633ca5},
+    {0x7ed93590663a, 0x3f6f7594f9c6862f},
+    {0x7ed533f083f3, 0x3f69eeccefc55c89},
+    {0x7ed95bd6b0a7, 0x3f6a114c891e0e6e},
+    {0x7eddaaca50eb, 0x3f6c9f27b265559f},
+    {0x7ee202b50cb4, 0x3f71b87b346601a3},
+    {0x7eddec1fa936, 0x3f721499b3bcedd3},
+    {0x7eda6b968b23, 0x3f6f21aab30bea84},
+    {0x2e97820a877e, 0x88e76134d4fd0ff},
 };
 const TrigBlock TRIG_PIN_WAVE_BLOCKS[] = {
     {0x7ef97b42af40, 0x3f7d4334647d3508},
@@ -73,7 +73,7 @@ const TrigBlock TRIG_PIN_WAVE_BLOCKS[] = {
     {0x4b258b3e31d6, 0x163c7e61ee1d3202},
 };
 const TrigSeries TRIG_PIN_SERIES[] = {
-    {"lander angles", 0xaebdf18fe361b675, TRIG_PIN_ANGLE_BLOCKS, std::size(TRIG_PIN_ANGLE_BLOCKS)},
+    {"lander angles", 0x244e32520492f391, TRIG_PIN_ANGLE_BLOCKS, std::size(TRIG_PIN_ANGLE_BLOCKS)},
     {"nav light", 0xf7ecda0b33cc587f, TRIG_PIN_WAVE_BLOCKS, std::size(TRIG_PIN_WAVE_BLOCKS)},
 };
 
@@ -86,10 +86,13 @@ uint32_t trig_pin_bits(float value)
 
 // The lander turns by the rotation step a frame from its launch angle and is
 // never normalised. Sums of whole degrees this small are exact in single
-// precision, so launch + step * k is the angle after k turns.
+// precision, so launch + step * k is the angle after k turns. The angles go
+// outward from the launch (k = 0, 1, -1, 2, -2 ...), the order a flight meets
+// them, so that the first difference named is the one a flight meets first.
 float trig_pin_angle(size_t item)
 {
-    const long k = static_cast<long>(item / 2) - TRIG_PIN_FRAMES;
+    const long turn = static_cast<long>(item / 2);
+    const long k = turn % 2 == 1 ? (turn + 1) / 2 : -turn / 2;
     return GAME.lander_launch_angle + GAME.lander_rot_step * static_cast<float>(k);
 }
 
@@ -192,8 +195,8 @@ void trig_pin_locate(size_t series, const std::vector<uint32_t>& values, std::st
                 return;
             }
         }
-        report += "  more than one value differs from " + trig_pin_input(series, first) + " to " +
-                  trig_pin_input(series, last) + "\n";
+        report += "  more than one value differs among the " + std::to_string(last - first + 1) + " from " +
+                  trig_pin_input(series, first) + " to " + trig_pin_input(series, last) + "\n";
         return;
     }
 }
