@@ -1,6 +1,6 @@
 # The browser edition, built by emscripten's toolchain (emcmake): the page in
-# page/ and replay_dump for node in node/. Included by the top-level list, whose
-# source lists it uses.
+# page/, and replay_dump, random_check and trig_check for node in node/.
+# Included by the top-level list, whose source lists it uses.
 
 # The same arithmetic as natively: no contraction (set above), nothing
 # fast-math; exceptions on, as the game throws its start-up errors.
@@ -73,3 +73,18 @@ target_link_options(replay_dump PRIVATE "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/we
 set_target_properties(replay_dump PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/node
   LINK_DEPENDS "${web_js_libraries};${PROJECT_SOURCE_DIR}/web/node-pre.js")
+
+# What the game pins for itself, for node: its generator's fixed draws and its
+# sine and cosine at every input a flight reaches, as the browser computes them.
+function(vostrel_node_check target)
+  add_executable(${target} tools/${target}.cpp ${ARGN})
+  target_include_directories(${target} PRIVATE tools)
+  target_link_libraries(${target} PRIVATE vostrel_game)
+  target_link_options(${target} PRIVATE "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/node-pre.js"
+    -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0)
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/node
+    LINK_DEPENDS "${web_js_libraries};${PROJECT_SOURCE_DIR}/web/node-pre.js")
+endfunction()
+vostrel_node_check(random_check tools/random_pin.cpp)
+vostrel_node_check(trig_check tools/trig_pin.cpp)

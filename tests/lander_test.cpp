@@ -141,12 +141,12 @@ TEST_F(LanderTest, AngleIsNotNormalisedButTurnsLikeItsRemainder)
 
 TEST_F(LanderTest, FullThrottleFlickersWithOneRandomNumberPerCall)
 {
-    std::srand(77);
-    const int r1 = std::rand();
-    const int r2 = std::rand();
-    const int r3 = std::rand();
+    random_seed(RANDOM, 77);
+    const int r1 = random_next(RANDOM);
+    const int r2 = random_next(RANDOM);
+    const int r3 = random_next(RANDOM);
 
-    std::srand(77);
+    random_seed(RANDOM, 77);
     Lander l = make_lander(4.0f, 0.0f, 0.0f, 0.0f, 0.0f);  // throttle 0 takes no number
     const float nozzle_bottom = l.nozzle_lb.y;
     float lengths[2];
@@ -160,17 +160,17 @@ TEST_F(LanderTest, FullThrottleFlickersWithOneRandomNumberPerCall)
         EXPECT_NEAR(lengths[i], expected, 1e-4f) << "call " << i;
     }
     EXPECT_NE(lengths[0], lengths[1]);
-    EXPECT_EQ(std::rand(), r3) << "each full-throttle call takes exactly one rand()";
+    EXPECT_EQ(random_next(RANDOM), r3) << "each full-throttle call takes exactly one draw";
 }
 
 TEST_F(LanderTest, AlmostFullThrottleIsSteadyAndTakesNoRandomNumber)
 {
     const float throttle = 0.99999994f;
-    std::srand(5);
-    const int first = std::rand();
-    std::srand(5);
+    random_seed(RANDOM, 5);
+    const int first = random_next(RANDOM);
+    random_seed(RANDOM, 5);
     const Lander l = make_lander(4.0f, 0.0f, 0.0f, 0.0f, throttle);
-    EXPECT_EQ(std::rand(), first);
+    EXPECT_EQ(random_next(RANDOM), first);
     // Upright at the origin the flame tip lies s + h + n + L below pos.
     const float len = throttle * 24.0f;
     EXPECT_EQ(l.flame.y, -(8.0f + len));

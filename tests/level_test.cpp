@@ -347,17 +347,17 @@ TEST_F(LevelTest, RealTerrainHasTheSixLongRunsAsLandingCandidates)
 
 TEST_F(LevelTest, StarsLieAtIntegerXBetween10And624UnitsAboveTheTerrain)
 {
-    std::srand(7);
+    random_seed(RANDOM, 7);
     Level level;
     level_init(level, real_launch_lander(), Color::WHITE);
     ASSERT_EQ(level.stars.size(), 50u);
 
-    // rand() alternates: the star's x, then frand() for its height.
-    std::srand(7);
+    // The generator alternates: the star's x, then frand() for its height.
+    random_seed(RANDOM, 7);
     for (size_t i = 0; i < level.stars.size(); ++i) {
         SCOPED_TRACE(i);
         const vec_t& star = level.stars[i];
-        const float x = static_cast<float>(std::rand() % 1440);
+        const float x = static_cast<float>(random_next(RANDOM) % 1440);
         const float r = frand();
         EXPECT_EQ(star.x, x);
         const int index = scan(level, star.x);
@@ -550,14 +550,14 @@ TEST_F(LevelTest, PadAttemptsAreCappedAtTheNumberOfSegments)
             points.emplace_back(40.0f * static_cast<float>(i), 50.0f);
         Level level = make_level(points);
 
-        std::srand(3);
+        random_seed(RANDOM, 3);
         for (int i = 0; i < c.rand_calls; ++i)
-            std::rand();
-        const int expected_next = std::rand();
+            random_next(RANDOM);
+        const int expected_next = random_next(RANDOM);
 
-        std::srand(3);
+        random_seed(RANDOM, 3);
         level_generate_best_landing_areas(level, make_lander(10, 500), c.asked);
-        EXPECT_EQ(std::rand(), expected_next);
+        EXPECT_EQ(random_next(RANDOM), expected_next);
     }
 }
 
@@ -575,10 +575,10 @@ TEST_F(LevelTest, RandomIndexPastTheLastGoodSegmentWastesTheAttempt)
     int wasted = 0, pad_at_2_missing = 0;
     for (unsigned seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
-        std::srand(seed);
+        random_seed(RANDOM, seed);
         std::vector<float> expected(n, 0.0f);
         for (int attempt = 0; attempt < 3; ++attempt) {
-            int j = static_cast<int>(static_cast<unsigned>(std::rand()) % n);
+            int j = static_cast<int>(static_cast<unsigned>(random_next(RANDOM)) % n);
             while (j < n && multiplier_of[j] == 0)
                 ++j;
             if (j == n)
@@ -590,7 +590,7 @@ TEST_F(LevelTest, RandomIndexPastTheLastGoodSegmentWastesTheAttempt)
 
         for (Segment& s : level.segments)
             s.landing_score_factor = 9.0f;
-        std::srand(seed);
+        random_seed(RANDOM, seed);
         level_generate_best_landing_areas(level, make_lander(10, 500), 3);
         for (int i = 0; i < n; ++i)
             EXPECT_EQ(level.segments[i].landing_score_factor, expected[i]) << "segment " << i;
@@ -605,13 +605,13 @@ TEST_F(LevelTest, AskingForNoPadsClearsEveryMultiplier)
     Level level = make_level({vec_t(0, 50), vec_t(20, 50), vec_t(30, 80), vec_t(70, 80)});
     for (Segment& s : level.segments)
         s.landing_score_factor = 5.0f;
-    std::srand(11);
-    const int first = std::rand();
-    std::srand(11);
+    random_seed(RANDOM, 11);
+    const int first = random_next(RANDOM);
+    random_seed(RANDOM, 11);
     level_generate_best_landing_areas(level, make_lander(10, 500), 0);
     for (const Segment& s : level.segments)
         EXPECT_EQ(s.landing_score_factor, 0.0f);
-    EXPECT_EQ(std::rand(), first);
+    EXPECT_EQ(random_next(RANDOM), first);
 }
 
 // ---- touchdown judgement ----

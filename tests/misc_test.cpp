@@ -84,8 +84,8 @@ TEST(Vec, RotateByZeroIsExact)
     }
 }
 
-// Replays depend on the exact rounding: sinf and cosf of the single-precision
-// radians, then y*sin + x*cos and y*cos - x*sin in that order.
+// Replays depend on the exact rounding: the game's sine and cosine of the
+// single-precision radians, then y*sin + x*cos and y*cos - x*sin in that order.
 TEST(Vec, RotateRoundsAsSinglePrecisionFormula)
 {
     const struct {
@@ -94,8 +94,8 @@ TEST(Vec, RotateRoundsAsSinglePrecisionFormula)
     } cases[] = {{{3.0f, -2.0f}, 37.0f}, {{0.3f, 11.7f}, -123.0f}, {{-5.5f, 0.25f}, 271.0f}};
     for (const auto& c : cases) {
         const float rad = (c.angle * kPi) / 180.0f;
-        const float s = sinf(rad);
-        const float co = cosf(rad);
+        const float s = fsin(rad);
+        const float co = fcos(rad);
         const float ex = c.vec.y * s + c.vec.x * co;
         const float ey = c.vec.y * co - c.vec.x * s;
         const vec_t r = vec_rotate(c.vec, c.angle);
@@ -210,29 +210,29 @@ TEST(Equal, IntegersCompareExactly)
 
 // ---- Random number ----
 
-// rand() cannot be forced, so compare against the same sequence: the scale is
-// 2^-31 exactly, so multiplying back by 2^31 gives the converted rand() result.
-TEST(Frand, ScalesOneRandCallBy2ToMinus31)
+// A draw cannot be forced, so compare against the same sequence: the scale is
+// 2^-31 exactly, so multiplying back by 2^31 gives the converted draw.
+TEST(Frand, ScalesOneDrawBy2ToMinus31)
 {
     const float two31 = 2147483648.0f;
     for (unsigned seed : {1u, 7u, 12345u, 987654321u}) {
-        std::srand(seed);
+        random_seed(RANDOM, seed);
         float values[8];
         for (float& v : values)
             v = frand();
-        const int after = std::rand();
+        const int after = random_next(RANDOM);
 
-        std::srand(seed);
+        random_seed(RANDOM, seed);
         for (float v : values)
-            EXPECT_EQ(v * two31, static_cast<float>(std::rand())) << "seed " << seed;
-        // One rand() per call: the sequences stay in step.
-        EXPECT_EQ(std::rand(), after) << "seed " << seed;
+            EXPECT_EQ(v * two31, static_cast<float>(random_next(RANDOM))) << "seed " << seed;
+        // One draw per call: the sequences stay in step.
+        EXPECT_EQ(random_next(RANDOM), after) << "seed " << seed;
     }
 }
 
 TEST(Frand, StaysInUnitInterval)
 {
-    std::srand(42);
+    random_seed(RANDOM, 42);
     float low = 1.0f;
     float high = 0.0f;
     for (int i = 0; i < 20000; ++i) {
@@ -261,9 +261,9 @@ TEST(Wave, DefaultStartsAtZeroAndQuarterTurnGivesOne)
 TEST(Wave, PhaseIsSubtracted)
 {
     Wave w(2.0f, 0.5f);
-    EXPECT_EQ(w.value(), sinf(-0.5f));
+    EXPECT_EQ(w.value(), fsin(-0.5f));
     w.update(1.0f);
-    EXPECT_EQ(w.value(), sinf(2.0f * 1.0f - 0.5f));
+    EXPECT_EQ(w.value(), fsin(2.0f * 1.0f - 0.5f));
 }
 
 // The lander's navigation lights: angular frequency 10, steps of 1/30 s.
@@ -290,7 +290,7 @@ TEST(Wave, ResetRestartsTime)
         v = w.value();
     }
     w.reset();
-    EXPECT_EQ(w.value(), sinf(-0.25f));
+    EXPECT_EQ(w.value(), fsin(-0.25f));
     for (int i = 0; i < 12; ++i) {
         w.update(dt);
         EXPECT_EQ(w.value(), first[i]) << "update " << i + 1 << " after reset";

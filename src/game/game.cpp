@@ -34,6 +34,7 @@ float LAST_ZOOM_OUT_Y = 0.0f;
 int COLLISION = LEVEL_IN_FLIGHT;
 ScreenInfo SCREEN;
 Game GAME;
+Random RANDOM;
 Replay* RECORDING = nullptr;
 ReplayFrame PLAYBACK_FRAME;
 bool PLAYBACK = false;
@@ -266,7 +267,7 @@ void game_initialize_with_seed(unsigned seed)
 
 void game_start(unsigned seed)
 {
-    std::srand(seed);
+    random_seed(RANDOM, seed);
     game_set_defaults();
 
     // The launch comes first: building the level reads the lander's size and

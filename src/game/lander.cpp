@@ -25,8 +25,8 @@ static void lander_update_shape(Lander& lander, float throttle)
 
     const vec_t& p = lander.pos;
     const float ang_rad = deg_to_rad(lander.angle_deg);
-    const float sin_a = std::sin(ang_rad);
-    const float cos_a = std::cos(ang_rad);
+    const float sin_a = fsin(ang_rad);
+    const float cos_a = fcos(ang_rad);
 
     // The point pos + (dx, dy), turned like vec_rotate(point, pos, angle).
     auto place = [&](float x, float y) {

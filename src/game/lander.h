@@ -38,7 +38,7 @@ void lander_init(Lander& lander, float xpos, float ypos, float size, const Color
                  const Color& flame_color);
 
 // Rebuilds the outline, box, up and lights from size, pos, angle and throttle
-// (0..1; exactly 1 flickers the flame with one rand() call). Once exploded it
+// (0..1; exactly 1 flickers the flame with one draw of RANDOM). Once exploded it
 // drifts the pieces by the settings' per-frame amounts instead.
 void lander_update_points(Lander& lander, float throttle);
 

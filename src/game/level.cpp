@@ -173,10 +173,10 @@ void level_init_from_table(Level& level, const Lander& lander, const Color& colo
         segment.good_for_landing = segment.horizontal() && landing_width <= segment.width();
     }
 
-    // rand() alternates between a star's x and its height, star after star.
+    // The generator alternates between a star's x and its height, star after star.
     level.stars.resize(GAME.level_max_stars);
     for (vec_t& star : level.stars) {
-        star.x = static_cast<float>(std::rand() % GAME.level_map_width);
+        star.x = static_cast<float>(random_next(RANDOM) % GAME.level_map_width);
         star.y = 0.0f;
         const float alt = level_get_altitude(level, star);
         const float r = frand();
@@ -267,7 +267,7 @@ void level_generate_best_landing_areas(Level& level, const Lander& lander, size_
 
     const float factor = lander.size * GAME.level_landing_size_factor;
     for (size_t attempt = 0; attempt < num_areas; ++attempt) {
-        const size_t index = static_cast<unsigned>(std::rand()) % n;
+        const size_t index = static_cast<unsigned>(random_next(RANDOM)) % n;
         // No wrap to the first segment: an index past the last good one wastes
         // the attempt.
         for (size_t j = index; j < n; ++j) {

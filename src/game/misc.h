@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+#include "random.h"
+
 struct vec_t {
     float x;
     float y;
@@ -43,6 +45,20 @@ inline vec_t vec_scale(const vec_t& v, float factor)
     return vec_t(v.x * factor, v.y * factor);
 }
 
+// Sine and cosine of single-precision radians: the double ones rounded once,
+// which is the correctly rounded value at every input a flight reaches. The C
+// libraries' sinf and cosf part in the last bit there (musl's from glibc's, and
+// glibc's with FMA from without); tests/trig_test.cpp pins these on every target.
+inline float fsin(float rad)
+{
+    return static_cast<float>(std::sin(static_cast<double>(rad)));
+}
+
+inline float fcos(float rad)
+{
+    return static_cast<float>(std::cos(static_cast<double>(rad)));
+}
+
 // Rotation when sine and cosine are already known; the outline rebuild shares
 // one pair for all its points. Clockwise for positive angles, y up.
 inline vec_t vec_rotate_sc(const vec_t& vec, float _sin, float _cos)
@@ -54,7 +70,7 @@ inline vec_t vec_rotate_sc(const vec_t& vec, float _sin, float _cos)
 inline vec_t vec_rotate(const vec_t& vec, float ang_deg)
 {
     const float ang_rad = deg_to_rad(ang_deg);
-    return vec_rotate_sc(vec, std::sin(ang_rad), std::cos(ang_rad));
+    return vec_rotate_sc(vec, fsin(ang_rad), fcos(ang_rad));
 }
 
 // Turns the vector from vec to center, not from center to vec: at 0 degrees the
@@ -64,10 +80,11 @@ inline vec_t vec_rotate(const vec_t& vec, const vec_t& center, float ang_deg)
     return vec_sum(center, vec_rotate(vec_diff(center, vec), ang_deg));
 }
 
-// Uniform in [0, 1]; 2^-31 is RAND_MAX + 1 rounded to single precision.
+// Uniform in [0, 1] from the game's generator: one over its largest number,
+// 2^31 - 1, which rounds to 2^31 in single precision.
 inline float frand()
 {
-    return static_cast<float>(std::rand()) * 4.656612873077392578125e-10f;
+    return static_cast<float>(random_next(RANDOM)) * 4.656612873077392578125e-10f;
 }
 
 // Absolute tolerance of the type's machine epsilon: exact for integers.
@@ -94,7 +111,7 @@ public:
     void update(float dt)
     {
         time_ += dt;
-        last_value_ = std::sin(frequency_ * time_ - phase_);
+        last_value_ = fsin(frequency_ * time_ - phase_);
     }
 
     float value() const { return last_value_; }
