@@ -2,7 +2,7 @@
 // driver, cleared and flipped, nothing else.
 //   floor --frames N     N bare frames at full speed, each dumped on its own
 //                        under callgrind (bench/callgrind);
-//   floor --seconds S    S seconds at 30 fps with the mixer open and both
+//   floor --seconds S    S seconds at the game's 30 fps with the mixer open and both
 //                        sounds loaded, as the game has them (bench/realtime).
 
 #include <SDL/SDL.h>
@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "misc.h"
 
 int main(int argc, char** argv)
 {
@@ -41,10 +43,10 @@ int main(int argc, char** argv)
         if (engine == nullptr || explode == nullptr)
             return 1;
         SDL_initFramerate(&fps);
-        SDL_setFramerate(&fps, 30);
+        SDL_setFramerate(&fps, GAME_FRAME_RATE);
     }
 
-    const long frames = realtime ? count * 30 : count;
+    const long frames = realtime ? count * GAME_FRAME_RATE : count;
     CALLGRIND_ZERO_STATS;
     for (long i = 0; i < frames; ++i) {
         SDL_Event event;
