@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
@@ -123,6 +124,16 @@ std::runtime_error video_mode_error()
     return std::runtime_error(message.str());
 }
 
+// No sound device is no reason to refuse the game: the audio restarts on SDL's
+// dummy driver, which plays into nothing, so that every mixer call and both
+// sounds stay as they are. One line tells the player why it is silent.
+void audio_restart_silent()
+{
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SDL_InitSubSystem(SDL_INIT_AUDIO);
+}
+
 void draw_message(const std::string& text)
 {
     const vec_t centre(static_cast<float>(GAME.screen_width / 2),
@@ -216,11 +227,17 @@ void game_initialize()
 void game_initialize_with_seed(unsigned seed)
 {
     std::srand(seed);
+    std::string audio_failure;
 
+    // Without its audio the library may still start: the sound then falls
+    // back below, and only what is left failing stops the game.
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
         std::ostringstream message;
         message << "SDL_Init fails: " << SDL_GetError();
-        throw std::runtime_error(message.str());
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0)
+            throw std::runtime_error(message.str());
+        audio_failure = message.str();
+        audio_restart_silent();
     }
 
     SDL_ShowCursor(SDL_DISABLE);
@@ -235,8 +252,15 @@ void game_initialize_with_seed(unsigned seed)
         message << "Mix_OpenAudio fails: " << SDL_GetError() << ". Requested configuration: "
                 << "rate=" << AUDIO_RATE << " format=" << AUDIO_FORMAT
                 << " channels=" << AUDIO_CHANNELS << " buffers=" << AUDIO_BUFFERS;
-        throw std::runtime_error(message.str());
+        if (!audio_failure.empty())
+            throw std::runtime_error(message.str());
+        audio_failure = message.str();
+        audio_restart_silent();
+        if (Mix_OpenAudio(AUDIO_RATE, AUDIO_FORMAT, AUDIO_CHANNELS, AUDIO_BUFFERS) != 0)
+            throw std::runtime_error(message.str());
     }
+    if (!audio_failure.empty())
+        std::fprintf(stderr, "vostrel: playing without sound: %s\n", audio_failure.c_str());
 
     // No gamepad, or one that fails to open, is not an error.
     input_open_gamepads(GAMEPADS);
@@ -403,7 +427,10 @@ void game_handle_event(const SDL_Event& event)
     const bool focus_lost = input_is_focus_loss(event);
     if ((key_down && event.key.keysym.sym == SDLK_s) || input_is_screenshot_press(event)) {
         replay_record_press('s');
-        game_make_screenshot();
+        // A flight played back writes nothing: its presses of s only mark the
+        // moment; the viewer's own s is taken apart from the flight.
+        if (!PLAYBACK)
+            game_make_screenshot();
     }
     if (key_down && event.key.keysym.sym == SDLK_p) {
         replay_record_press('P');
