@@ -1678,6 +1678,25 @@ bool wait_for_screenshots(const fs::path& dir, size_t count)
     return false;
 }
 
+// The window carries the game's icon: classic SDL 1.2 gives it as WM_HINTS'
+// pixmap, SDL 2 under sdl12-compat as _NET_WM_ICON.
+TEST_F(WindowTest, TheWindowHasTheGamesIcon)
+{
+    const std::string xprop = find_program("xprop");
+    if (xprop.empty())
+        GTEST_SKIP() << "xprop (x11-utils) is needed to read the window's properties";
+    const unsigned long window = start_game();
+    if (window == 0)
+        FAIL() << "no window: " << describe(game_->finish(0ms));
+    const Outcome o = run({xprop, "-id", std::to_string(window), "WM_HINTS", "_NET_WM_ICON"}, x11(), 10s);
+    ASSERT_TRUE(o.finished && o.exited && o.status == 0) << describe(o);
+    const bool pixmap = o.out.find("bitmap id # to use for icon") != std::string::npos;
+    const bool pixels = o.out.find("_NET_WM_ICON(CARDINAL) = 32, 32") != std::string::npos;
+    EXPECT_TRUE(pixmap || pixels) << o.out.substr(0, 400);
+    ASSERT_TRUE(xdotool({"key", "--window", std::to_string(window), "Return"}).has_value());
+    expect_clean_exit(game_->finish(kRunLimit));
+}
+
 // The display connection lost in flight (the X server gone, or the window's
 // client killed): Xlib ends the game, and the flight flown so far is kept.
 TEST_F(WindowTest, ALostDisplayKeepsTheFlight)
