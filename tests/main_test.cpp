@@ -1691,7 +1691,7 @@ TEST_F(WindowTest, TheWindowHasTheGamesIcon)
     const Outcome o = run({xprop, "-id", std::to_string(window), "WM_HINTS", "_NET_WM_ICON"}, x11(), 10s);
     ASSERT_TRUE(o.finished && o.exited && o.status == 0) << describe(o);
     const bool pixmap = o.out.find("bitmap id # to use for icon") != std::string::npos;
-    const bool pixels = o.out.find("_NET_WM_ICON(CARDINAL) = 32, 32") != std::string::npos;
+    const bool pixels = o.out.find("Icon (32 x 32)") != std::string::npos;
     EXPECT_TRUE(pixmap || pixels) << o.out.substr(0, 400);
     ASSERT_TRUE(xdotool({"key", "--window", std::to_string(window), "Return"}).has_value());
     expect_clean_exit(game_->finish(kRunLimit));

@@ -229,13 +229,16 @@ void game_initialize_with_seed(unsigned seed)
     std::srand(seed);
     std::string audio_failure;
 
-    // Without its audio the library may still start: the sound then falls
-    // back below, and only what is left failing stops the game.
-    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
+    // The audio apart from the rest, so that only its failure is played
+    // around: a failed SDL_Init cannot be retried on sdl12-compat.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
         std::ostringstream message;
         message << "SDL_Init fails: " << SDL_GetError();
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0)
-            throw std::runtime_error(message.str());
+        throw std::runtime_error(message.str());
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
+        std::ostringstream message;
+        message << "SDL_Init fails: " << SDL_GetError();
         audio_failure = message.str();
         audio_restart_silent();
     }
