@@ -1491,7 +1491,7 @@ struct CommandCase {
     const char* name;
     std::vector<std::string> args;  // run in the working directory of the files below
     int status;
-    const char* err;  // a part of standard error
+    const char* err;  // found in standard error
     std::vector<std::pair<const char*, std::string>> after;  // files and what they must hold
 };
 
