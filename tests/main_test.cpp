@@ -1768,6 +1768,8 @@ TEST_F(WindowTest, ARecordedFlightPlaysBackAsItWasFlown)
         ++shot_frame;
     ASSERT_LT(shot_frame, replayed.frames.size());
     replayed.frames.resize(shot_frame);
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     replay_play(replayed, [](int, bool) {});
     const fs::path replayed_picture = root_ / "replayed.bmp";
     ASSERT_EQ(SDL_SaveBMP(DISPLAY, replayed_picture.c_str()), 0) << SDL_GetError();
