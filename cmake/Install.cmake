@@ -50,6 +50,10 @@ install(TARGETS vostrel RUNTIME DESTINATION ${VOSTREL_INSTALL_PRIVATEDIR})
 install(PROGRAMS ${vostrel_packaging_out}/vostrel DESTINATION ${VOSTREL_INSTALL_GAMESDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/data/lander_engine.wav ${PROJECT_SOURCE_DIR}/data/lander_explode.wav
   DESTINATION ${VOSTREL_INSTALL_SHAREDIR}/data)
+# The demo flights, for `vostrel FILE` and a double-click in a file manager.
+install(FILES ${PROJECT_SOURCE_DIR}/data/replays/crash.replay ${PROJECT_SOURCE_DIR}/data/replays/game.replay
+  ${PROJECT_SOURCE_DIR}/data/replays/landing.replay DESTINATION ${VOSTREL_INSTALL_SHAREDIR}/replays)
+install(FILES ${vostrel_packaging_src}/vostrel.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/mime/packages)
 install(FILES ${vostrel_packaging_src}/vostrel.svg DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps)
 install(FILES ${vostrel_packaging_src}/vostrel.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES ${vostrel_packaging_out}/vostrel.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
@@ -58,7 +62,7 @@ install(FILES ${vostrel_packaging_src}/copyright ${vostrel_packaging_out}/change
 # Directories of our own, made under a tight umask, would shut other players
 # out of the game: give them their mode outright.
 foreach(dir ${VOSTREL_INSTALL_PRIVATEDIR} ${VOSTREL_INSTALL_SHAREDIR} ${VOSTREL_INSTALL_SHAREDIR}/data
-            ${CMAKE_INSTALL_DOCDIR})
+            ${VOSTREL_INSTALL_SHAREDIR}/replays ${CMAKE_INSTALL_DOCDIR})
   install(CODE "
     set(dir \"${dir}\")
     if(NOT IS_ABSOLUTE \"\${dir}\")

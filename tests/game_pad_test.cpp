@@ -255,6 +255,28 @@ TEST(GamePad, APadUnpluggedMidFlightLetsGoOfTheThrottleAndTheTurn)
         << "the keys still fly";
 }
 
+// Each of two pads is watched: whichever goes lets go, and the other stays.
+TEST(GamePad, EitherOfTwoPadsUnpluggedLetsGo)
+{
+    if (pty_joystick_compat())
+        GTEST_SKIP() << "sdl12-compat learns of removals only from udev or inotify";
+    for (int gone = 0; gone < 2; ++gone) {
+        SCOPED_TRACE(gone == 0 ? "the first pad unplugged" : "the second pad unplugged");
+        PadGame game({test_pad("Vostrel pad A", false), test_pad("Vostrel pad B", true)}, 48);
+        ASSERT_EQ(GAMEPADS.count, 2);
+        GAME_MODE = GAME_PLAY;
+        pty_joystick_send(game.ptys[gone], {pty_joystick_button(0, true)});
+        for (int frame = 0; frame < 6; ++frame)
+            game_frame();
+        ASSERT_EQ(THROTTLE, 1.0f);
+        pty_joystick_unplug(game.ptys[gone]);
+        game_frame();
+        EXPECT_EQ(THROTTLE, 1.0f - 0.2f);
+        EXPECT_EQ(GAMEPADS.pad[gone].joystick, nullptr);
+        EXPECT_NE(GAMEPADS.pad[1 - gone].joystick, nullptr);
+    }
+}
+
 TEST(GamePad, NoisyAndExtremeAxesDoNoHarm)
 {
     PadGame game({test_pad("Vostrel pad", true)}, 46);

@@ -35,6 +35,10 @@ cat >"$scratch/expected" <<'EOF'
 644 /usr/share/doc/vostrel/copyright
 644 /usr/share/games/vostrel/data/lander_engine.wav
 644 /usr/share/games/vostrel/data/lander_explode.wav
+644 /usr/share/games/vostrel/replays/crash.replay
+644 /usr/share/games/vostrel/replays/game.replay
+644 /usr/share/games/vostrel/replays/landing.replay
+644 /usr/share/mime/packages/vostrel.xml
 644 /usr/share/icons/hicolor/scalable/apps/vostrel.svg
 644 /usr/share/man/man6/vostrel.6.gz
 EOF
@@ -47,7 +51,7 @@ else
   diff -u "$scratch/expected" "$scratch/installed" | sed -n '3,$p'
 fi
 # The directories that are the game's own; the others are the system's.
-for dir in lib/games/vostrel share/games/vostrel share/games/vostrel/data share/doc/vostrel; do
+for dir in lib/games/vostrel share/games/vostrel share/games/vostrel/data share/games/vostrel/replays share/doc/vostrel; do
   mode=$(stat -c %a "$root/usr/$dir")
   [ "$mode" = 755 ] && pass "/usr/$dir is 0755" || fail "/usr/$dir is $mode, not 0755"
 done
@@ -96,13 +100,15 @@ check_user_dir() {
   fi
 }
 
-# The default place, with arguments that a careless launcher would mangle.
+# The default place, with a flight whose name a careless launcher would mangle.
 home="$scratch/home one"
 mkdir -p "$home"
-play "$binary" env -u XDG_DATA_HOME HOME="$home" "$launcher" "two words" "" '*'
+odd="$scratch/two words *.replay"
+cp "$(dirname "$0")/../data/replays/landing.replay" "$odd"
+play "$binary" env -u XDG_DATA_HOME HOME="$home" "$launcher" --play "$odd"
 expect_clean_exit "HOME only"
 check_user_dir "HOME only" "$home/.local/share/vostrel"
-expected_argv=$(printf '%s\n' "$binary" "two words" "" '*')
+expected_argv=$(printf '%s\n' "$binary" --play "$odd")
 [ "$game_argv" = "$expected_argv" ] && pass "HOME only: arguments reach the game unchanged" ||
   fail "HOME only: the game got the arguments '$game_argv'"
 
@@ -122,6 +128,43 @@ expected_argv=$(printf '%s\n' "$binary" --play "$here/crash.replay" --record "$h
   fail "flights: the game got the arguments '$game_argv'"
 [ -s "$here/mine.replay" ] && pass "flights: the flight is recorded where the player is" ||
   fail "flights: no $here/mine.replay"
+
+# A flight named alone, and the = forms, are the player's files too.
+cd "$here"
+play "$binary" env -u XDG_DATA_HOME HOME="$home" "$launcher" crash.replay --record=again.replay
+cd - >/dev/null
+expect_clean_exit "a lone flight"
+expected_argv=$(printf '%s\n' "$binary" "$here/crash.replay" --record="$here/again.replay")
+[ "$game_argv" = "$expected_argv" ] && pass "a lone flight: relative files reach the game absolute" ||
+  fail "a lone flight: the game got the arguments '$game_argv'"
+
+# From the root directory a name is /name, not //name.
+status=0
+(cd / && env -u XDG_DATA_HOME HOME="$home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$launcher" \
+   "no such flight.replay") >"$scratch/out" 2>"$scratch/err" </dev/null || status=$?
+if [ "$status" -eq 2 ] && grep -q "^vostrel: /no such flight.replay: cannot be opened" "$scratch/err"; then
+  pass "from /: the file is named /name"
+else
+  fail "from /: status $status, standard error: $(cat "$scratch/err")"
+fi
+
+# --help and --version answer without a home, making no directory.
+for option in --help --version; do
+  status=0
+  env -u XDG_DATA_HOME HOME="$scratch/no home" "$launcher" "$option" >"$scratch/out" 2>"$scratch/err" </dev/null ||
+    status=$?
+  if [ "$status" -eq 0 ] && [ -s "$scratch/out" ] && [ ! -s "$scratch/err" ] && [ ! -e "$scratch/no home" ]; then
+    pass "$option: answered, nothing made"
+  else
+    fail "$option: status $status, made '$(ls "$scratch/no home" 2>&1)', standard error: $(cat "$scratch/err")"
+  fi
+done
+
+# The desktop entry opens flights, which the MIME type names.
+grep -q '^MimeType=application/x-vostrel-replay;$' "$root/usr/share/applications/vostrel.desktop" &&
+  grep -q '^Exec=vostrel %f$' "$root/usr/share/applications/vostrel.desktop" &&
+  grep -q 'type="application/x-vostrel-replay"' "$root/usr/share/mime/packages/vostrel.xml" &&
+  pass "desktop entry and MIME type for flights" || fail "desktop entry or MIME type for flights"
 
 # XDG_DATA_HOME wins over HOME.
 home="$scratch/home two"

@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -32,6 +33,8 @@
 #include <vector>
 
 #include "fixture.h"
+#include "game.h"
+#include "replay.h"
 #include "sdl_library.h"
 
 // Last: Xlib's macros (None, Bool, Status...) must not reach the headers above.
@@ -373,30 +376,58 @@ INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal, ::testing::Values(SIGTERM, SIGINT)
                              return std::string(info.param == SIGTERM ? "Sigterm" : "Sigint");
                          });
 
+// Arguments that once started a game whose flight went nowhere: each is now
+// refused before SDL starts (no such driver would fail at once), naming the
+// argument, with the usage and status 2.
 struct ArgsCase {
     const char* name;
     std::vector<std::string> args;
+    const char* message;
 };
 
 void PrintTo(const ArgsCase& c, std::ostream* os) { *os << c.name; }
 
-class IgnoredArguments : public MainTest, public ::testing::WithParamInterface<ArgsCase> {};
+class RefusedArguments : public MainTest, public ::testing::WithParamInterface<ArgsCase> {};
 
-TEST_P(IgnoredArguments, ChangeNothing)
+TEST_P(RefusedArguments, EndBeforeAWindowWithStatusTwo)
 {
-    expect_clean_exit(run_until_signal(GetParam().args));
+    const ArgsCase& c = GetParam();
+    const Outcome o = run(game_argv(c.args), headless({{"SDL_VIDEODRIVER", "nosuchdriver"}}));
+    ASSERT_TRUE(o.finished && o.exited) << describe(o);
+    EXPECT_EQ(o.status, 2) << describe(o);
+    EXPECT_TRUE(starts_with(o.err, std::string("vostrel: ") + c.message)) << o.err;
+    EXPECT_EQ(o.err.find("Exception"), std::string::npos) << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(std::distance(fs::directory_iterator(work_), fs::directory_iterator()), 1) << "only data/";
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Args, IgnoredArguments,
-    ::testing::Values(ArgsCase{"ShortHelp", {"-h"}},
-                      ArgsCase{"HelpWithAValue", {"--help=keys"}},
-                      ArgsCase{"UnknownOption", {"-x"}},
-                      ArgsCase{"MissingPath", {"data/whatever"}},
-                      ArgsCase{"EmptyString", {""}},
-                      ArgsCase{"ExistingSound", {kExplodeFile}},
-                      ArgsCase{"Many", {"-v", "--fullscreen", "640", "480", "--", "x y"}}),
+    Args, RefusedArguments,
+    ::testing::Values(ArgsCase{"ShortHelp", {"-h"}, "unknown option '-h'"},
+                      ArgsCase{"HelpWithAValue", {"--help=keys"}, "unknown option '--help=keys'"},
+                      ArgsCase{"UnknownOption", {"-x"}, "unknown option '-x'"},
+                      ArgsCase{"MistypedRecord", {"--recrod", "x"}, "unknown option '--recrod'"},
+                      ArgsCase{"RecordWithOneDash", {"-record", "x"}, "unknown option '-record'"},
+                      ArgsCase{"RecordEmpty", {"--record", ""}, "--record needs a FILE"},
+                      ArgsCase{"RecordIntoAnOption", {"--record", "--play", "x"}, "--record needs a FILE"},
+                      ArgsCase{"PlayEmpty", {"--play", ""}, "--play needs a FILE"},
+                      ArgsCase{"MissingPath", {"data/whatever"}, "data/whatever: cannot be opened"},
+                      ArgsCase{"EmptyString", {""}, "an empty argument"},
+                      ArgsCase{"ASoundIsNoFlight", {kExplodeFile}, "data/lander_explode.wav:1: "},
+                      ArgsCase{"TwoFlights", {"a.replay", "b.replay"}, "more than one flight to play"},
+                      ArgsCase{"Many", {"-v", "--fullscreen", "640", "480", "--", "x y"}, "unknown option '-v'"}),
     [](const ::testing::TestParamInfo<ArgsCase>& info) { return std::string(info.param.name); });
+
+// The usage after a refusal is the text of --help, line for line.
+TEST_F(MainTest, ARefusalShowsTheUsageOfHelp)
+{
+    const Outcome help = run(game_argv({"--help"}), headless());
+    const Outcome refused = run(game_argv({"--recrod", "x"}), headless());
+    ASSERT_TRUE(help.finished && refused.finished);
+    EXPECT_EQ(refused.err, "vostrel: unknown option '--recrod'\n" + help.out);
+    EXPECT_TRUE(ends_with(help.out, "saves its screenshots there.\n")) << help.out;
+    EXPECT_FALSE(ends_with(help.out, "\n\n")) << "a blank line at the end";
+}
 
 // The game started as a child must run on the same SDL as the tests that judge
 // it (sdl12-compat or classic SDL, by the library path), or they judge the
@@ -546,16 +577,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- drivers -----------------------------------------------------------------
 
-// Classic SDL 1.2 does not fail SDL_Init for want of an audio driver; the
-// mixer's open is where it shows. sdl12-compat refuses it in SDL_Init already.
-TEST_F(MainTest, UnknownAudioDriverFailsWhereTheLibraryRefusesIt)
+// No sound device is no reason to refuse the game. Classic SDL 1.2 shows the
+// want of an audio driver at the mixer's open, sdl12-compat in SDL_Init: either
+// way the game plays silently, says why in one line, and keeps its flight.
+TEST_F(MainTest, UnknownAudioDriverPlaysWithoutSound)
 {
-    const Outcome o = run(game_argv(), headless({{"SDL_AUDIODRIVER", "nosuchdriver"}}));
-    if (sdl_is_compat())
-        expect_failure(o, "SDL_Init fails: ", "");
-    else
-        expect_failure(o, "Mix_OpenAudio fails: ",
-                       ". Requested configuration: rate=22050 format=32784 channels=2 buffers=512");
+    const std::string failure = sdl_is_compat() ? "SDL_Init fails: "
+                                                : "Mix_OpenAudio fails: ";
+    const std::string head = "vostrel: playing without sound: " + failure;
+    const Outcome o = run_until_signal({}, SIGTERM, {{"SDL_AUDIODRIVER", "nosuchdriver"}});
+    ASSERT_TRUE(o.finished && o.exited) << describe(o);
+    EXPECT_EQ(o.status, 0) << describe(o);
+    EXPECT_TRUE(starts_with(o.err, head)) << o.err;
+    EXPECT_TRUE(ends_with(o.err, kBye)) << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 2) << o.err;
+
+    // A flight with the engine running, and its sound, plays to its end.
+    std::ofstream flight(work_ / "flight.replay");
+    flight << "vostrel-replay 1\nseed 5\nC\n";
+    for (int i = 0; i < 30; ++i)
+        flight << "U\n";
+    flight.close();
+    const Outcome played = run(game_argv({"flight.replay", "--record", "again.replay"}),
+                               headless({{"SDL_AUDIODRIVER", "nosuchdriver"}}));
+    ASSERT_TRUE(played.finished && played.exited) << describe(played);
+    EXPECT_EQ(played.status, 0) << describe(played);
+    EXPECT_EQ(read_file(work_ / "again.replay"), read_file(work_ / "flight.replay"));
 }
 
 TEST_F(MainTest, UnknownVideoDriverFailsAtSdlInit)
@@ -649,8 +696,9 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, FailurePathLeaks,
     ::testing::Values(LeakCase{"EngineMissing", kEngineFile, {}, kLoadHead, kLoadHead, true},
                       LeakCase{"ExplosionMissing", kExplodeFile, {}, kLoadHead, kLoadHead, true},
-                      LeakCase{"NoAudioDriver", nullptr, {{"SDL_AUDIODRIVER", "nosuchdriver"}}, "Mix_OpenAudio fails: ",
-                               "SDL_Init fails: ", false},
+                      // Through the silent fallback to the failure after it.
+                      LeakCase{"NoAudioDriver", kEngineFile, {{"SDL_AUDIODRIVER", "nosuchdriver"}}, kLoadHead,
+                               kLoadHead, true},
                       LeakCase{"NoVideoDriver", nullptr, {{"SDL_VIDEODRIVER", "nosuchdriver"}}, "SDL_Init fails: ",
                                "SDL_Init fails: ", false}),
     [](const ::testing::TestParamInfo<LeakCase>& info) { return std::string(info.param.name); });
@@ -1387,7 +1435,8 @@ INSTANTIATE_TEST_SUITE_P(
     Files, BadFlight,
     ::testing::Values(BadFlightCase{"Missing", "", false, " cannot be opened"},
                       BadFlightCase{"Directory", "", true, " is a directory"},
-                      BadFlightCase{"Truncated", std::string(kFlightHead) + "U\nL", false, "4: the file is cut off"},
+                      BadFlightCase{"BlankLineBetweenFrames", std::string(kFlightHead) + "U\n\nL\n", false,
+                                    "4: empty frame line"},
                       BadFlightCase{"Malformed", std::string(kFlightHead) + "U\nW\n", false, "4: held keys"},
                       BadFlightCase{"Oversized", std::string(kFlightHead) + repeat_line("U\n", 432001), false,
                                     "432003: too many frames"},
@@ -1420,6 +1469,172 @@ TEST_F(MainTest, RecordRefusesWhatItCannotWriteBeforePlaying)
     EXPECT_EQ(read_file(work_ / "flights" / "mine.replay"), "kept\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(work_ / "flights"), fs::directory_iterator()), 1);
 }
+
+std::vector<fs::path> screenshots_in(const fs::path& dir);
+
+// A flight that launches a lander from the title and flies a little; one that
+// never leaves the title; the same short flight as an editor or a chat may
+// pass it on.
+const std::string kShortFlight = std::string(kFlightHead) + "C\n" + repeat_line("U\n", 20);
+const std::string kTitleFlight = std::string(kFlightHead) + repeat_line("-\n", 10);
+const std::string kCopiedFlight = "\xEF\xBB\xBFvostrel-replay 1\r\nseed 5\r\nC\r\n" + repeat_line("U\r\n", 20) + "\r\n\n";
+const std::string kUnendedFlight = kShortFlight.substr(0, kShortFlight.size() - 1);
+const std::string kShotsFlight = std::string(kFlightHead) + "C s\n- s\nU s\nU\n";
+const char kKept[] = "the player's own flight\n";
+
+struct CommandCase {
+    const char* name;
+    std::vector<std::string> args;  // run in the working directory of the files below
+    int status;
+    const char* err;  // found in standard error
+    std::vector<std::pair<const char*, std::string>> after;  // files and what they must hold
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLine : public MainTest, public ::testing::WithParamInterface<CommandCase> {};
+
+// The command lines a player types, each with what it must give: its status,
+// its message, and what the files hold afterwards. Nothing writes a picture.
+TEST_P(CommandLine, GivesWhatThePlayerExpects)
+{
+    const CommandCase& c = GetParam();
+    for (const auto& [name, text] : std::vector<std::pair<const char*, std::string>>{
+             {"short.replay", kShortFlight},
+             {"title.replay", kTitleFlight},
+             {"copied.replay", kCopiedFlight},
+             {"unended.replay", kUnendedFlight},
+             {"shots.replay", kShotsFlight},
+             {"kept.replay", kKept}})
+        std::ofstream(work_ / name, std::ios::binary) << text;
+    fs::create_symlink("short.replay", work_ / "link.replay");
+    const Outcome o = run(game_argv(c.args), headless(), 60s);
+    ASSERT_TRUE(o.finished && o.exited) << describe(o);
+    EXPECT_EQ(o.status, c.status) << describe(o);
+    EXPECT_NE(o.err.find(c.err), std::string::npos) << o.err;
+    for (const auto& [name, text] : c.after)
+        EXPECT_TRUE(read_file(work_ / name) == text) << name << " holds:\n" << read_file(work_ / name).substr(0, 200);
+    EXPECT_EQ(screenshots_in(work_).size(), 0u) << "a watched flight writes no picture";
+    EXPECT_FALSE(fs::exists(work_ / "--play"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flights, CommandLine,
+    ::testing::Values(
+        CommandCase{"RecordAndPlayWithEquals", {"--play=short.replay", "--record=new.replay"}, 0, "Bye!\n",
+                    {{"new.replay", kShortFlight}}},
+        CommandCase{"ALoneFilePlays", {"short.replay", "--record", "new.replay"}, 0, "Bye!\n",
+                    {{"new.replay", kShortFlight}}},
+        CommandCase{"NothingFlownLeavesTheFile", {"--play", "title.replay", "--record", "kept.replay"}, 0,
+                    "vostrel: no lander was launched; kept.replay is left as it was\n", {{"kept.replay", kKept}}},
+        CommandCase{"PlayedIntoItself", {"--play", "short.replay", "--record", "short.replay"}, 2,
+                    "vostrel: short.replay: is the flight being played", {{"short.replay", kShortFlight}}},
+        CommandCase{"PlayedIntoItselfThroughALink", {"link.replay", "--record", "short.replay"}, 2,
+                    "is the flight being played", {{"short.replay", kShortFlight}}},
+        CommandCase{"PlayedIntoItselfByAnotherName", {"--record", "./short.replay", "--play", "short.replay"}, 2,
+                    "is the flight being played", {{"short.replay", kShortFlight}}},
+        CommandCase{"RecordIntoAnOption", {"--record", "--play", "short.replay"}, 2, "--record needs a FILE", {}},
+        CommandCase{"ACopiedFlightPlays", {"copied.replay", "--record", "new.replay"}, 0, "Bye!\n",
+                    {{"new.replay", kShortFlight}}},
+        CommandCase{"AFlightWithoutItsLastLineEndPlays", {"unended.replay", "--record", "new.replay"}, 0, "Bye!\n",
+                    {{"new.replay", kShortFlight}}},
+        CommandCase{"WatchedScreenshotsAreNotTaken", {"shots.replay", "--record", "new.replay"}, 0, "Bye!\n",
+                    {{"new.replay", kShotsFlight}}}),
+    [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+// A pipe with nobody writing is given up within about a second; one that is
+// written plays.
+TEST_F(MainTest, APipeNeverHangs)
+{
+    const fs::path fifo = work_ / "flight.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto begin = std::chrono::steady_clock::now();
+    const Outcome idle = run(game_argv({"--play", fifo.string()}), headless(), 20s);
+    ASSERT_TRUE(idle.finished && idle.exited) << describe(idle);
+    EXPECT_EQ(idle.status, 2);
+    EXPECT_NE(idle.err.find("nothing came from it for a second"), std::string::npos) << idle.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 10s);
+
+    auto game = spawn(game_argv({"--play", fifo.string(), "--record", (work_ / "new.replay").string()}), headless());
+    std::this_thread::sleep_for(200ms);
+    {
+        std::ofstream writer(fifo, std::ios::binary);
+        writer << kShortFlight;
+    }
+    expect_clean_exit(game->finish(60s));
+    EXPECT_EQ(read_file(work_ / "new.replay"), kShortFlight);
+}
+
+// A game that fails before its first frame, and a flight that cannot be
+// written: the file keeps what it held, and the status says so.
+TEST_F(MainTest, AFlightIsNeverWrittenHalfOrEmpty)
+{
+    // Longer than the file size allowed below, its message shorter.
+    std::ofstream(work_ / "short.replay") << kShortFlight << repeat_line("L\n", 60);
+    std::ofstream(work_ / "kept.replay") << kKept;
+    fs::remove(work_ / kEngineFile);
+    const Outcome failed = run(game_argv({"short.replay", "--record", "kept.replay"}), headless());
+    ASSERT_TRUE(failed.finished && failed.exited) << describe(failed);
+    EXPECT_EQ(failed.status, 255) << describe(failed);
+    EXPECT_EQ(read_file(work_ / "kept.replay"), kKept);
+    fs::copy_file(data_ / fs::path(kEngineFile).filename(), work_ / kEngineFile);
+
+    // Files may grow to 100 bytes: the message fits, the flight does not.
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit reduced = saved;
+    reduced.rlim_cur = 100;
+    const auto old_handler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &reduced), 0);
+    auto child = spawn(game_argv({"short.replay", "--record", "kept.replay"}), headless());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, old_handler);
+    const Outcome o = child->finish(60s);
+    ASSERT_TRUE(o.finished && o.exited) << describe(o);
+    EXPECT_EQ(o.status, 1) << describe(o);
+    EXPECT_NE(o.err.find("kept.replay: the flight could not be written: File too large"), std::string::npos) << o.err;
+    EXPECT_EQ(read_file(work_ / "kept.replay"), kKept);
+    EXPECT_EQ(std::distance(fs::directory_iterator(work_), fs::directory_iterator()), 3) << "no temporary file left";
+}
+
+struct SignalCase {
+    const char* name;
+    int signal;
+    int status;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class SignalKeepsTheFlight : public MainTest, public ::testing::WithParamInterface<SignalCase> {};
+
+// Closing the terminal, Ctrl+C and a session's end keep what was flown: the
+// file holds the flight up to the signal, readable as a whole flight.
+TEST_P(SignalKeepsTheFlight, UpToTheSignal)
+{
+    const SignalCase& c = GetParam();
+    const std::string played = std::string(kFlightHead) + "C\n" + repeat_line("U\n-\n", 3000);
+    std::ofstream(work_ / "long.replay") << played;
+    std::ofstream(work_ / "kept.replay") << kKept;
+    auto child = spawn(game_argv({"long.replay", "--record", "kept.replay"}), headless());
+    std::this_thread::sleep_for(game_emulator() != nullptr ? kEmulatedStartup + 1500ms : 1500ms);
+    ASSERT_TRUE(child->running()) << describe(child->finish(0ms));
+    kill(child->pid(), c.signal);
+    const Outcome o = child->finish(kRunLimit);
+    ASSERT_TRUE(o.finished && o.exited) << describe(o);
+    EXPECT_EQ(o.status, c.status) << describe(o);
+    const std::string kept = read_file(work_ / "kept.replay");
+    EXPECT_TRUE(starts_with(played, kept)) << kept.substr(0, 200);
+    EXPECT_GT(kept.size(), std::string(kFlightHead).size() + 10) << kept;
+    Replay back;
+    std::string error;
+    EXPECT_TRUE(replay_read((work_ / "kept.replay").string(), back, error)) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalKeepsTheFlight,
+                         ::testing::Values(SignalCase{"Sighup", SIGHUP, 128 + SIGHUP},
+                                           SignalCase{"Sigint", SIGINT, 0},
+                                           SignalCase{"Sigterm", SIGTERM, 0}),
+                         [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 // A committed flight played by the game itself, and recorded again as it
 // plays, is the same file: --play steers exactly as the flight says.
@@ -1456,6 +1671,49 @@ bool wait_for_screenshots(const fs::path& dir, size_t count)
         std::this_thread::sleep_for(20ms);
     }
     return false;
+}
+
+// The window carries the game's icon: classic SDL 1.2 gives it as WM_HINTS'
+// pixmap, SDL 2 under sdl12-compat as _NET_WM_ICON.
+TEST_F(WindowTest, TheWindowHasTheGamesIcon)
+{
+    const std::string xprop = find_program("xprop");
+    if (xprop.empty())
+        GTEST_SKIP() << "xprop (x11-utils) is needed to read the window's properties";
+    const unsigned long window = start_game();
+    if (window == 0)
+        FAIL() << "no window: " << describe(game_->finish(0ms));
+    const Outcome o = run({xprop, "-id", std::to_string(window), "WM_HINTS", "_NET_WM_ICON"}, x11(), 10s);
+    ASSERT_TRUE(o.finished && o.exited && o.status == 0) << describe(o);
+    const bool pixmap = o.out.find("bitmap id # to use for icon") != std::string::npos;
+    const bool pixels = o.out.find("Icon (32 x 32)") != std::string::npos;
+    EXPECT_TRUE(pixmap || pixels) << o.out.substr(0, 400);
+    ASSERT_TRUE(xdotool({"key", "--window", std::to_string(window), "Return"}).has_value());
+    expect_clean_exit(game_->finish(kRunLimit));
+}
+
+// The display connection lost in flight (the X server gone, or the window's
+// client killed): Xlib ends the game, and the flight flown so far is kept.
+TEST_F(WindowTest, ALostDisplayKeepsTheFlight)
+{
+    const fs::path flight = work_ / "mine.replay";
+    std::ofstream(flight) << kKept;
+    const unsigned long window = start_game({}, {"--record", flight.string()});
+    if (window == 0)
+        FAIL() << "no window: " << describe(game_->finish(0ms));
+    const std::string id = std::to_string(window);
+    ASSERT_TRUE(xdotool({"keydown", "--window", id, "Control_L"}).has_value());
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(xdotool({"keyup", "--window", id, "Control_L"}).has_value());
+    ASSERT_TRUE(xdotool({"windowkill", id}).has_value());
+    const Outcome o = game_->finish(kRunLimit);
+    ASSERT_TRUE(o.finished) << describe(o);
+    const std::string text = read_file(flight);
+    ASSERT_TRUE(starts_with(text, "vostrel-replay 1\nseed ")) << text.substr(0, 100) << "\n" << describe(o);
+    EXPECT_NE(text.find("\nC\n"), std::string::npos) << text;
+    Replay back;
+    std::string error;
+    EXPECT_TRUE(replay_read(flight.string(), back, error)) << error;
 }
 
 // Played by a person in a real window with --record, the flight replays in
@@ -1495,25 +1753,31 @@ TEST_F(WindowTest, ARecordedFlightPlaysBackAsItWasFlown)
     ASSERT_EQ(flown.size(), 1u);
     const std::string flown_picture = read_file(flown[0]);
 
-    // Headless in a directory of its own: the flight's s saves the same picture.
-    const fs::path replayed = root_ / "replayed";
-    fs::create_directories(replayed);
-    fs::create_directory_symlink(work_ / "data", replayed / "data");
-    {
-        auto child = std::make_unique<Child>(game_argv({"--play", flight.string()}), replayed, headless(),
-                                             root_ / "replayed.out", root_ / "replayed.err");
-        expect_clean_exit(child->finish(60s));
-    }
-    const std::vector<fs::path> shown = screenshots_in(replayed);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(read_file(shown[0]) == flown_picture) << "the picture at the screenshot differs";
+    // Replayed here, headless, up to the frame that took the s: the picture
+    // then is the one the window saved.
+    Replay replayed;
+    std::string error;
+    ASSERT_TRUE(replay_read(flight.string(), replayed, error)) << error;
+    size_t shot_frame = 0;
+    while (shot_frame < replayed.frames.size() && replayed.frames[shot_frame].presses.find('s') == std::string::npos)
+        ++shot_frame;
+    ASSERT_LT(shot_frame, replayed.frames.size());
+    replayed.frames.resize(shot_frame);
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    replay_play(replayed, true, [](int, bool) {});
+    const fs::path replayed_picture = root_ / "replayed.bmp";
+    ASSERT_EQ(SDL_SaveBMP(DISPLAY, replayed_picture.c_str()), 0) << SDL_GetError();
+    game_cleanup();
+    EXPECT_TRUE(read_file(replayed_picture) == flown_picture) << "the picture at the screenshot differs";
 
-    // In the window: P holds the playback, so two screenshots match; keys
-    // held meanwhile do not steer, so after P the flight's own screenshot is
-    // the same picture again; Return ends it.
+    // In the window: P holds the playback, so two screenshots match; the
+    // flight's own s writes nothing; keys held meanwhile do not steer, so the
+    // flight recorded again as it is watched is the same; Return ends it.
     for (const fs::path& shot : screenshots_in(work_))
         fs::remove(shot);
-    const unsigned long again = start_game({}, {"--play", flight.string()});
+    const fs::path again_flight = root_ / "again.replay";
+    const unsigned long again = start_game({}, {"--play", flight.string(), "--record", again_flight.string()});
     if (again == 0)
         FAIL() << "no window: " << describe(game_->finish(0ms));
     const std::string id2 = std::to_string(again);
@@ -1527,17 +1791,13 @@ TEST_F(WindowTest, ARecordedFlightPlaysBackAsItWasFlown)
     ASSERT_EQ(paused.size(), 2u);
     EXPECT_TRUE(read_file(paused[0]) == read_file(paused[1])) << "paused, the picture stands still";
     ASSERT_TRUE(xdotool({"key", "--window", id2, "p"}).has_value());
-    ASSERT_TRUE(wait_for_screenshots(work_, 3)) << "the flight's own screenshot";
+    std::this_thread::sleep_for(1s);
     ASSERT_TRUE(xdotool({"keyup", "--window", id2, "Right"}).has_value());
-    fs::path own;
-    for (const fs::path& shot : screenshots_in(work_)) {
-        if (shot != paused[0] && shot != paused[1])
-            own = shot;
-    }
-    EXPECT_TRUE(read_file(own) == flown_picture) << "a held key steered the playback";
-    // The flight may have ended by itself meanwhile; both end the same way.
-    xdotool({"key", "--window", id2, "Return"});
+    // The flight ends on its own Return, after its own s.
     expect_clean_exit(game_->finish(kRunLimit));
+    EXPECT_EQ(screenshots_in(work_).size(), 2u) << "the watched flight's s wrote a picture";
+    EXPECT_TRUE(read_file(again_flight) == text) << "a held key steered the playback";
 }
+
 
 }  // namespace

@@ -37,6 +37,10 @@ check_package() {
 -rw-r--r-- root/root ./usr/share/doc/vostrel/copyright
 -rw-r--r-- root/root ./usr/share/games/vostrel/data/lander_engine.wav
 -rw-r--r-- root/root ./usr/share/games/vostrel/data/lander_explode.wav
+-rw-r--r-- root/root ./usr/share/games/vostrel/replays/crash.replay
+-rw-r--r-- root/root ./usr/share/games/vostrel/replays/game.replay
+-rw-r--r-- root/root ./usr/share/games/vostrel/replays/landing.replay
+-rw-r--r-- root/root ./usr/share/mime/packages/vostrel.xml
 -rw-r--r-- root/root ./usr/share/icons/hicolor/scalable/apps/vostrel.svg
 -rw-r--r-- root/root ./usr/share/man/man6/vostrel.6.gz
 -rwxr-xr-x root/root ./usr/games/vostrel

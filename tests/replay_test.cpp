@@ -10,14 +10,23 @@
 #include <sstream>
 #include <cstring>
 #include <filesystem>
+#include <linux/capability.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <iterator>
 
 #include <utility>
 #include <vector>
 
 #include "fixture.h"
 #include "game.h"
+#include "pads.h"
 #include "replay.h"
 
 namespace {
@@ -490,14 +499,25 @@ TEST(ReplayFile, RejectsMalformedFilesNamingTheLine)
         {"unknown held key", head + "-\nUZ\n", ":4: held keys"},
         {"unknown press", head + "- w\n", ":3: presses"},
         {"extra field", head + "U s s\n", ":3: too many fields"},
-        {"empty line", head + "\n", ":3: empty frame line"},
-        {"cut off in a line", head + "-\nL", ":4: the file is cut off in this line"},
+        {"empty line", head + "\n-\n", ":3: empty frame line"},
+        {"a blank line between frames", head + "-\n\nL\n", ":4: empty frame line"},
+        {"a blank line, then a frame without a line end", head + "-\n\nL", ":4: empty frame line"},
+        {"a byte order mark not at the start", head + "\xEF\xBB\xBF-\n", ":3: binary data"},
+        {"two byte order marks", "\xEF\xBB\xBF\xEF\xBB\xBFvostrel-replay 1\nseed 1\n", ":1: binary data"},
+        {"a UTF-16 byte order mark", "\xFF\xFEvostrel-replay 1\nseed 1\n", ":1: binary data"},
+        {"blank lines before the seed", "vostrel-replay 1\n\nseed 1\n", ":2: expected 'seed N'"},
+        {"version 10", "vostrel-replay 10\nseed 1\n", ":1: unknown replay version '10'"},
+        {"version 1x", "vostrel-replay 1x\nseed 1\n", ":1: unknown replay version '1x'"},
+        {"version 1 and a space", "vostrel-replay 1 \nseed 1\n", ":1: unknown replay version"},
+        {"a longer line with a DOS end", head + std::string(65, 'U') + "\r\n", ":3: line too long"},
+        {"a line of spaces at the end", head + "-\n  \n", ":4: empty frame line"},
         {"NUL byte", head + std::string("-\nU\0\n", 5), ":4: binary data"},
         {"binary header", std::string("\x7f" "ELF\x02\x01\x01\n", 8), ":1: binary data"},
         {"high bytes", head + "U \xc3\xa9\n", ":3: binary data"},
         {"line too long", head + std::string(65, 'U') + "\n", ":3: line too long"},
         {"too many frames", head + frame_lines(REPLAY_MAX_FRAMES + 1), ":432003: too many frames"},
         {"too large", head + std::string(REPLAY_MAX_BYTES, '\n'), ":1: too large"},
+        {"one byte too large", head + "-\n" + std::string(REPLAY_MAX_BYTES - head.size() - 1, '\n'), ":1: too large"},
     };
     for (const auto& c : cases) {
         ScratchFile file(c.text);
@@ -526,7 +546,17 @@ TEST(ReplayFile, TakesWhatTheLimitsAllow)
         {"no frames", head, 0},
         {"DOS line ends", "vostrel-replay 1\r\nseed 4294967295\r\nLU s\r\n-\r\n", 2},
         {"tabs and spaces", head + "LU \t sP \n", 1},
+        {"a tab alone between the fields", head + "LU\tsP\n", 1},
         {"the longest line", head + std::string(64, 'U') + "\n", 1},
+        {"the longest line with a DOS end", head + std::string(64, 'U') + "\r\n", 1},
+        {"the longest line without a line end", head + std::string(64, 'U'), 1},
+        {"a byte order mark", "\xEF\xBB\xBF" + head + "U\n", 1},
+        {"no line end after the last frame", head + "LU s\n-", 2},
+        {"no line end after the seed", "vostrel-replay 1\nseed 4294967295", 0},
+        {"blank lines at the end", head + "U\n\n\n", 1},
+        {"DOS blank lines at the end", head + "U\r\n\r\n\r\n", 1},
+        {"all of a copy at once", "\xEF\xBB\xBFvostrel-replay 1\r\nseed 4294967295\r\nU\r\n-\r\n\r\n", 2},
+        {"exactly the largest file", head + "U\n" + std::string(REPLAY_MAX_BYTES - head.size() - 2, '\n'), 1},
         {"the most frames", head + frame_lines(REPLAY_MAX_FRAMES), REPLAY_MAX_FRAMES},
     };
     for (const auto& c : cases) {
@@ -673,6 +703,293 @@ TEST_F(ReplayTest, TheGameRecordsWhatEachFrameTookAndItReplaysTheSame)
     for (const std::string& line : flown)
         expected += line;
     EXPECT_TRUE(dump == expected) << first_difference(expected, dump);
+}
+
+}  // namespace
+
+namespace {
+
+// --- the write through a temporary file --------------------------------------
+
+// Files may grow to `limit` bytes; a write past it fails with EFBIG instead of
+// killing the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        old_handler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit reduced = saved_;
+        reduced.rlim_cur = limit;
+        active_ = setrlimit(RLIMIT_FSIZE, &reduced) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, old_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool active() const { return active_; }
+
+private:
+    rlimit saved_ = {};
+    void (*old_handler_)(int) = SIG_DFL;
+    bool active_ = false;
+};
+
+// Root passes every permission check; this drops the capabilities that let
+// it, so that modes stop root as they stop anybody, until the end of the scope.
+class PermissionsEnforced {
+public:
+    PermissionsEnforced()
+    {
+        if (geteuid() != 0)
+            return;
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        if (syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct reduced[_LINUX_CAPABILITY_U32S_3];
+        std::copy(std::begin(saved_), std::end(saved_), std::begin(reduced));
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        dropped_ = syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~PermissionsEnforced()
+    {
+        if (dropped_)
+            syscall(SYS_capset, &header_, saved_);
+    }
+    PermissionsEnforced(const PermissionsEnforced&) = delete;
+    PermissionsEnforced& operator=(const PermissionsEnforced&) = delete;
+    bool enforced() const { return geteuid() != 0 || dropped_; }
+
+private:
+    __user_cap_header_struct header_ = {};
+    __user_cap_data_struct saved_[_LINUX_CAPABILITY_U32S_3] = {};
+    bool dropped_ = false;
+};
+
+size_t entries_in(const std::string& dir)
+{
+    return static_cast<size_t>(
+        std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()));
+}
+
+TEST(ReplayFile, AFailedWriteKeepsTheOldFlightAndLeavesNoTemporaryFile)
+{
+    char dir[] = "/tmp/vostrel-write-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string kept = std::string(dir) + "/kept.replay";
+    std::ofstream(kept) << "the old flight\n";
+    Replay long_flight;
+    long_flight.frames.assign(1000, ReplayFrame{"LU", ""});
+    {
+        FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.active());
+        errno = 0;
+        EXPECT_FALSE(replay_write(kept, long_flight));
+        EXPECT_EQ(errno, EFBIG) << "the reason is the write's";
+    }
+    EXPECT_EQ(read_file(kept), "the old flight\n");
+    EXPECT_EQ(entries_in(dir), 1u) << "the temporary file is gone";
+    std::filesystem::remove_all(dir);
+}
+
+// A flight is for sharing: its mode is a new file's, 0666 less the umask, not
+// the temporary file's 0600.
+TEST(ReplayFile, AWrittenFlightHasTheModeOfANewFile)
+{
+    char dir[] = "/tmp/vostrel-mode-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    Replay flight;
+    flight.frames = {{"U", ""}};
+    for (const mode_t mask : {mode_t(022), mode_t(027), mode_t(002)}) {
+        const mode_t saved = umask(mask);
+        const std::string path = std::string(dir) + "/flight" + std::to_string(mask) + ".replay";
+        EXPECT_TRUE(replay_write(path, flight));
+        umask(saved);
+        struct stat info;
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << "umask " << std::oct << mask;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// Write permission is what counts, for root too once its override is dropped.
+TEST(ReplayFile, AReadOnlyTargetIsRefused)
+{
+    char dir[] = "/tmp/vostrel-readonly-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string root = dir;
+    const std::string kept = root + "/kept.replay";
+    std::ofstream(kept) << "kept\n";
+    chmod(kept.c_str(), 0444);
+    mkdir((root + "/shut").c_str(), 0555);
+    {
+        PermissionsEnforced permissions;
+        if (!permissions.enforced())
+            GTEST_SKIP() << "root's override of file modes cannot be dropped here";
+        std::string error;
+        EXPECT_FALSE(replay_check_writable(kept, error));
+        EXPECT_NE(error.find(kept + ": cannot be written: Permission denied"), std::string::npos) << error;
+        error.clear();
+        EXPECT_FALSE(replay_check_writable(root + "/shut/new.replay", error));
+        EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+    }
+    EXPECT_EQ(read_file(kept), "kept\n");
+    std::filesystem::remove_all(root);
+}
+
+// --- the recorder at its limit -----------------------------------------------
+
+// Four hours of frames and no more, and the last line holds no later frame's
+// input: the file stays one that the reader takes.
+TEST_F(ReplayTest, TheRecorderStopsAtTheReadersLimit)
+{
+    Replay recorded;
+    recorded.frames.resize(REPLAY_MAX_FRAMES - 1);
+    RECORDING = &recorded;
+    Uint8 keys[SDLK_LAST] = {};
+    keys[SDLK_LEFT] = 1;
+    const InputActions none;
+    for (int frame = 0; frame < 4; ++frame) {
+        replay_record_frame();
+        replay_record_press('s');
+        replay_record_held(keys, none);
+    }
+    RECORDING = nullptr;
+    EXPECT_EQ(recorded.frames.size(), REPLAY_MAX_FRAMES);
+    EXPECT_LE(recorded.frames.back().presses.size(), 1u) << recorded.frames.back().presses;
+    EXPECT_LE(recorded.frames.back().held.size(), 1u) << recorded.frames.back().held;
+    std::string text;
+    replay_format(recorded, text);
+    Replay back;
+    std::string error;
+    EXPECT_TRUE(replay_parse(text, "limit.replay", back, error)) << error;
+}
+
+// --- watching ----------------------------------------------------------------
+
+// A flight watched headless as main watches it; the viewer's events are queued
+// before each tick.
+class Watching : public ReplayTest {
+protected:
+    void start(const std::vector<ReplayFrame>& frames)
+    {
+        flight_.seed = 5;
+        flight_.frames = frames;
+        replay_start(flight_.seed);
+        watch_ = ReplayWatch();
+        watch_.replay = &flight_;
+    }
+    void TearDown() override { game_cleanup(); }
+
+    int tick(const std::vector<SDL_Event>& events = {})
+    {
+        for (SDL_Event event : events)
+            SDL_PushEvent(&event);
+        return replay_watch_tick(watch_);
+    }
+
+    // Whether the centre of the picture, where PAUSED goes, shows red.
+    static bool message_shown()
+    {
+        SDL_LockSurface(DISPLAY);
+        bool red = false;
+        for (int y = 128; y < 145 && !red; ++y) {
+            const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(DISPLAY->pixels) +
+                                                                y * DISPLAY->pitch);
+            for (int x = 150; x < 330 && !red; ++x) {
+                Uint8 r, g, b;
+                SDL_GetRGB(row[x], DISPLAY->format, &r, &g, &b);
+                red = r > 200 && g < 60 && b < 60;
+            }
+        }
+        SDL_UnlockSurface(DISPLAY);
+        return red;
+    }
+
+    Replay flight_;
+    ReplayWatch watch_;
+};
+
+std::vector<ReplayFrame> flying(size_t count)
+{
+    std::vector<ReplayFrame> frames = {{"C", ""}};
+    frames.resize(count, ReplayFrame{"U", ""});
+    return frames;
+}
+
+TEST_F(Watching, ReturnEndsAWatchedFlight)
+{
+    start(flying(100));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(tick(), i);
+    tick({game_key_press_event(SDLK_RETURN)});
+    EXPECT_TRUE(replay_watch_ended(watch_));
+    EXPECT_LT(watch_.next, 10u);
+}
+
+TEST_F(Watching, TheViewersPShowsPausedAndHoldsTheFlight)
+{
+    start(flying(100));
+    for (int i = 0; i < 3; ++i)
+        tick();
+    ASSERT_FALSE(message_shown()) << "no message in flight";
+    EXPECT_EQ(tick({game_key_press_event(SDLK_p)}), -1);
+    EXPECT_TRUE(watch_.paused);
+    EXPECT_TRUE(message_shown()) << "PAUSED";
+    EXPECT_EQ(tick(), -1);
+    EXPECT_EQ(watch_.next, 3u);
+    EXPECT_EQ(tick({game_key_press_event(SDLK_p)}), 3);
+}
+
+// The viewer's P over a flight that paused itself leaves its sound silent.
+TEST_F(Watching, TheViewersPKeepsAFlightsOwnPauseSilent)
+{
+    std::vector<ReplayFrame> frames = flying(6);
+    frames.push_back({"U", "P"});
+    frames.resize(40, ReplayFrame{"", ""});
+    start(frames);
+    for (int i = 0; i < 10; ++i)
+        tick();
+    ASSERT_EQ(GAME_MODE, GAME_PAUSE);
+    ASSERT_NE(Mix_Paused(GAME_SOUND_CHANNEL), 0) << "the engine, paused with the game";
+    tick({game_key_press_event(SDLK_p)});
+    tick({game_key_press_event(SDLK_p)});
+    EXPECT_FALSE(watch_.paused);
+    EXPECT_NE(Mix_Paused(GAME_SOUND_CHANNEL), 0) << "the flight's own pause went silent";
+}
+
+// Screenshots while watching: the viewer's s and the pad's button save one
+// each; the flight's own s saves none.
+TEST_F(Watching, OnlyTheViewerSavesScreenshots)
+{
+    std::vector<ReplayFrame> frames = flying(4);
+    frames.push_back({"U", "s"});
+    frames.resize(20, ReplayFrame{"U", "s"});
+    start(frames);
+    char dir[] = "/tmp/vostrel-watch-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::filesystem::path back = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    for (int i = 0; i < 10; ++i)
+        tick();
+    const size_t by_the_flight = entries_in(".");
+    SDL_Event pad = {};
+    pad.type = SDL_JOYBUTTONDOWN;
+    pad.jbutton.type = SDL_JOYBUTTONDOWN;
+    pad.jbutton.button = PADS_BUTTON_SCREENSHOT;
+    pad.jbutton.state = SDL_PRESSED;
+    tick({pad});
+    const size_t by_the_pad = entries_in(".");
+    tick({game_key_press_event(SDLK_s)});
+    const size_t by_the_key = entries_in(".");
+    std::filesystem::current_path(back);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(by_the_flight, 0u);
+    EXPECT_EQ(by_the_pad, 1u);
+    EXPECT_EQ(by_the_key, 2u);
 }
 
 }  // namespace

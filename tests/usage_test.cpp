@@ -37,6 +37,63 @@ TEST(Usage, OnlyHelpAndVersionAreAnsweredAndTheFirstWins)
     EXPECT_EQ(usage_parse(0, nullptr), USAGE_PLAY);
 }
 
+// Every command line that names a flight, and every one that must be refused
+// before a game is played and its flight lost.
+TEST(Usage, TheFilesOfACommandLine)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> args;
+        const char* record;
+        const char* play;
+        const char* error;  // empty: accepted
+    } cases[] = {
+        {"nothing", {}, "", "", ""},
+        {"record", {"--record", "a.replay"}, "a.replay", "", ""},
+        {"record with =", {"--record=a.replay"}, "a.replay", "", ""},
+        {"play", {"--play", "b.replay"}, "", "b.replay", ""},
+        {"play with =", {"--play=b.replay"}, "", "b.replay", ""},
+        {"a lone file plays", {"b.replay"}, "", "b.replay", ""},
+        {"both", {"--play", "b", "--record", "a"}, "a", "b", ""},
+        {"a lone file, then record", {"b", "--record", "a"}, "a", "b", ""},
+        {"record, then a lone file", {"--record=a", "b"}, "a", "b", ""},
+        {"an = in the file name", {"--record", "x=y"}, "x=y", "", ""},
+        {"help and version are not files", {"--help", "b"}, "", "b", ""},
+        {"mistyped record", {"--recrod", "x"}, "", "", "unknown option '--recrod'"},
+        {"one dash", {"-record", "x"}, "", "", "unknown option '-record'"},
+        {"a short option", {"-x"}, "", "", "unknown option '-x'"},
+        {"an unknown option after a file", {"b", "--fullscreen"}, "", "", "unknown option '--fullscreen'"},
+        {"a lone dash", {"-"}, "", "", "unknown option '-'"},
+        {"two dashes", {"--"}, "", "", "unknown option '--'"},
+        {"near miss of help", {"--help=1"}, "", "", "unknown option '--help=1'"},
+        {"record with no file", {"--record"}, "", "", "--record needs a FILE"},
+        {"record with an empty file", {"--record", ""}, "", "", "--record needs a FILE"},
+        {"record with an empty = file", {"--record="}, "", "", "--record needs a FILE"},
+        {"record's file is an option", {"--record", "--play", "x"}, "", "", "--record needs a FILE"},
+        {"play with no file", {"--play"}, "", "", "--play needs a FILE"},
+        {"play with an empty file", {"--play", ""}, "", "", "--play needs a FILE"},
+        {"an empty lone argument", {""}, "", "", "an empty argument"},
+        {"two lone files", {"a", "b"}, "", "", "more than one flight to play ('a' and 'b')"},
+        {"play and a lone file", {"--play", "a", "b"}, "", "", "more than one flight to play"},
+        {"play twice", {"--play", "a", "--play=b"}, "", "", "more than one flight to play"},
+        {"record twice", {"--record", "a", "--record", "b"}, "", "", "--record is given twice"},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv = {"vostrel"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        UsageFiles files;
+        std::string error;
+        const bool accepted = usage_parse_files(static_cast<int>(argv.size()), argv.data(), files, error);
+        EXPECT_EQ(accepted, *c.error == '\0') << c.name << ": " << error;
+        if (accepted) {
+            EXPECT_EQ(files.record, c.record) << c.name;
+            EXPECT_EQ(files.play, c.play) << c.name;
+        } else {
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+        }
+    }
+}
+
 TEST(Usage, TheVersionIsTheProjectsAndTheHelpFitsATerminal)
 {
     EXPECT_EQ(std::string(usage_version_text()), std::string("Vostrel ") + VOSTREL_VERSION + "\n");
@@ -46,6 +103,9 @@ TEST(Usage, TheVersionIsTheProjectsAndTheHelpFitsATerminal)
     size_t start = 0;
     for (size_t end = help.find('\n'); end != std::string::npos; start = end + 1, end = help.find('\n', start))
         EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+    EXPECT_EQ(help.find("\n\n\n"), std::string::npos) << "no two blank lines in a row";
+    EXPECT_NE(help.substr(help.size() - 2), "\n\n") << "no blank line at the end";
+    EXPECT_EQ(help.find("ignored"), std::string::npos) << "no argument is ignored";
 }
 
 // Every key that the game acts on is named in the help's list of keys, as a

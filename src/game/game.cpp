@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
@@ -139,6 +140,16 @@ constexpr bool caption_has_version(const char* caption, const char* version)
 }
 static_assert(caption_has_version(GAME_CAPTION, VOSTREL_VERSION), "the caption names another version");
 
+// No sound device is no reason to refuse the game: the audio restarts on SDL's
+// dummy driver, which plays into nothing, so that every mixer call and both
+// sounds stay as they are. One line tells the player why it is silent.
+void audio_restart_silent()
+{
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SDL_InitSubSystem(SDL_INIT_AUDIO);
+}
+
 void draw_message(const std::string& text)
 {
     const vec_t centre(static_cast<float>(GAME.screen_width / 2),
@@ -231,10 +242,20 @@ void game_initialize()
 
 void game_initialize_with_seed(unsigned seed)
 {
-    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
+    std::string audio_failure;
+
+    // The audio apart from the rest, so that only its failure is played
+    // around: a failed SDL_Init cannot be retried on sdl12-compat.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
         std::ostringstream message;
         message << "SDL_Init fails: " << SDL_GetError();
         throw std::runtime_error(message.str());
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
+        std::ostringstream message;
+        message << "SDL_Init fails: " << SDL_GetError();
+        audio_failure = message.str();
+        audio_restart_silent();
     }
 
     SDL_ShowCursor(SDL_DISABLE);
@@ -250,8 +271,15 @@ void game_initialize_with_seed(unsigned seed)
         message << "Mix_OpenAudio fails: " << SDL_GetError() << ". Requested configuration: "
                 << "rate=" << AUDIO_RATE << " format=" << AUDIO_FORMAT
                 << " channels=" << AUDIO_CHANNELS << " buffers=" << AUDIO_BUFFERS;
-        throw std::runtime_error(message.str());
+        if (!audio_failure.empty())
+            throw std::runtime_error(message.str());
+        audio_failure = message.str();
+        audio_restart_silent();
+        if (Mix_OpenAudio(AUDIO_RATE, AUDIO_FORMAT, AUDIO_CHANNELS, AUDIO_BUFFERS) != 0)
+            throw std::runtime_error(message.str());
     }
+    if (!audio_failure.empty())
+        std::fprintf(stderr, "vostrel: playing without sound: %s\n", audio_failure.c_str());
 
     // No gamepad, or one that fails to open, is not an error.
     devices_open();
@@ -411,6 +439,11 @@ bool game_running()
     return RUNNING;
 }
 
+void game_quit()
+{
+    RUNNING = false;
+}
+
 bool game_in_play()
 {
     return GAME_MODE == GAME_PLAY || GAME_MODE == GAME_WAIT || GAME_MODE == GAME_PAUSE;
@@ -448,7 +481,10 @@ void game_handle_event(const SDL_Event& event)
     const bool focus_lost = input_is_focus_loss(event);
     if ((key_down && event.key.keysym.sym == SDLK_s) || devices_is_screenshot_press(event)) {
         replay_record_press('s');
-        game_make_screenshot();
+        // A flight played back writes nothing: its presses of s only mark the
+        // moment; the viewer's own s is taken apart from the flight.
+        if (!PLAYBACK)
+            game_make_screenshot();
     }
     if (key_down && event.key.keysym.sym == SDLK_p) {
         replay_record_press('P');

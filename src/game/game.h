@@ -100,6 +100,10 @@ void game_draw();
 // Whether the game goes on: false once it has been quit.
 bool game_running();
 
+// Quits before the next frame, as Return does; a single store, so that a
+// signal handler may call it.
+void game_quit();
+
 // Whether a player's game is under way (a lander flies, waits or is paused),
 // as opposed to the title's attract flight or the final score.
 bool game_in_play();

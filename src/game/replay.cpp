@@ -4,6 +4,8 @@
 #include "replay.h"
 
 #include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +37,12 @@ void add_letter(std::string& letters, char letter)
 bool text_byte(unsigned char byte)
 {
     return (byte >= 0x20 && byte < 0x7F) || byte == '\t' || byte == '\r' || byte == '\n';
+}
+
+// Whether the text from `start` on holds nothing but line ends.
+bool only_blank_lines(const std::string& text, size_t start)
+{
+    return text.find_first_not_of("\r\n", start) == std::string::npos;
 }
 
 bool parse_seed(const std::string& digits, unsigned& seed)
@@ -83,7 +91,10 @@ bool replay_parse(const std::string& text, const std::string& name, Replay& repl
         return fail("line too long for a replay (more than " + std::to_string(REPLAY_MAX_LINE) + " characters)");
     };
     replay = Replay();
-    size_t start = 0;
+    // What a copy through an editor or a chat leaves: a byte order mark before
+    // the first line, and (below) no line end after the last.
+    const char BOM[] = "\xEF\xBB\xBF";
+    size_t start = text.compare(0, sizeof BOM - 1, BOM) == 0 ? sizeof BOM - 1 : 0;
     std::string line;
     while (start < text.size()) {
         ++number;
@@ -97,14 +108,16 @@ bool replay_parse(const std::string& text, const std::string& name, Replay& repl
             if (!text_byte(byte))
                 return fail("binary data, not a replay");
         }
-        if (end == std::string::npos)
-            return fail("the file is cut off in this line (no line end)");
-        start = end + 1;
+        start = end == std::string::npos ? text.size() : end + 1;
         // Lines ended the DOS way, as some editors and mailers leave them.
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.size() > REPLAY_MAX_LINE)
             return too_long();
+        // Blank lines after the last frame, as editors leave them, end the
+        // flight; a blank line between frames stays an error.
+        if (line.empty() && number > 2 && only_blank_lines(text, start))
+            break;
 
         if (number == 1) {
             if (line.compare(0, sizeof HEADER - 1, HEADER) != 0)
@@ -160,23 +173,44 @@ bool replay_read(const std::string& path, Replay& replay, std::string& error)
         error = path + ": is a directory, not a replay";
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    // Not blocking: opening a FIFO that nobody writes would wait forever.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         error = path + ": cannot be opened: " + std::strerror(errno);
         return false;
     }
+    const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     // One byte past the limit is enough to know that a file is too large.
     std::string text;
     char buffer[65536];
-    size_t got;
-    while (text.size() <= REPLAY_MAX_BYTES && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        error = path + ": cannot be read";
-        return false;
+    for (;;) {
+        if (text.size() > REPLAY_MAX_BYTES)
+            break;
+        if (!regular) {
+            pollfd wait = {fd, POLLIN, 0};
+            const int ready = poll(&wait, 1, 1000);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready == 0) {
+                close(fd);
+                error = path + ": nothing came from it for a second; a flight is read from a file, "
+                               "or from a pipe that is being written";
+                return false;
+            }
+        }
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (got < 0) {
+            error = path + ": cannot be read: " + std::strerror(errno);
+            close(fd);
+            return false;
+        }
+        text.append(buffer, static_cast<size_t>(got));
     }
+    close(fd);
     return replay_parse(text, path, replay, error);
 }
 
@@ -203,19 +237,34 @@ bool replay_write(const std::string& path, const Replay& replay)
     const mode_t mask = umask(0);
     umask(mask);
     fchmod(fd, 0666 & ~mask);
+    // The caller names the reason from errno: the clean-up keeps the failure's.
+    auto give_up = [&] {
+        const int reason = errno;
+        unlink(temporary.c_str());
+        errno = reason;
+        return false;
+    };
     std::FILE* file = fdopen(fd, "wb");
     if (file == nullptr) {
+        const int reason = errno;
         close(fd);
-        unlink(temporary.c_str());
-        return false;
+        errno = reason;
+        return give_up();
     }
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
+    // The first failure is the reason; later calls may fail differently.
+    int reason = 0;
+    if (std::fwrite(text.data(), 1, text.size(), file) != text.size())
+        reason = errno;
+    if (std::fflush(file) != 0 && reason == 0)
+        reason = errno;
+    if (std::fclose(file) != 0 && reason == 0)
+        reason = errno;
+    if (reason != 0) {
+        errno = reason;
+        return give_up();
     }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0)
+        return give_up();
     return true;
 }
 
@@ -235,15 +284,27 @@ bool replay_check_writable(const std::string& path, std::string& error)
             error = path + ": is not a regular file; a flight is recorded into a file";
             return false;
         }
-        if (access(path.c_str(), W_OK) != 0) {
+        // Opened for writing, not checked with access(): that answers for the
+        // real user, and for root from the capabilities it could take back.
+        // Nothing is truncated or written.
+        const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
             error = path + ": cannot be written: " + std::strerror(errno);
             return false;
         }
+        close(fd);
     }
     int fd = -1;
     const std::string probe = make_temporary(path, fd);
     if (probe.empty()) {
-        error = path + ": cannot be written: " + std::strerror(errno);
+        const int reason = errno;
+        const std::string directory = directory_of(path);
+        // A directory that is there but makes no files (/proc) says "No such
+        // file or directory", which would name the wrong thing.
+        if (reason == ENOENT && stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            error = path + ": cannot be written: its directory " + directory + " takes no new files";
+        else
+            error = path + ": cannot be written: " + std::strerror(reason);
         return false;
     }
     close(fd);

@@ -54,11 +54,15 @@ extern Replay* RECORDING;
 void replay_record(Replay* flight);
 
 // Parses a replay's text; on failure returns false with "NAME:LINE: what".
-// Refuses text that is not a replay, of another version, binary, cut off in
-// a line, or beyond the limits above.
+// Takes what copies through editors and chats make of a file: a UTF-8 byte
+// order mark, DOS line ends, no line end after the last line, blank lines at
+// the end. Refuses text that is not a replay, of another version, binary, or
+// beyond the limits above.
 bool replay_parse(const std::string& text, const std::string& name, Replay& replay, std::string& error);
 
-// Reads and parses a replay file; on failure the message names the file.
+// Reads and parses a replay file; on failure the message names the file. A
+// pipe or another file that is not a regular one is read as it comes, and given
+// up when nothing comes for a second, so that a pipe without a writer never hangs.
 bool replay_read(const std::string& path, Replay& replay, std::string& error);
 
 // The replay as its file holds it.

@@ -141,7 +141,7 @@ test('a bad file gets a message naming its line, and the game plays on', async (
   const {page, problems} = await open(site.context, site.url);
   await running(page);
   const cases = [
-    {name: 'cut.replay', bytes: 'vostrel-replay 1\nseed 3\nU\nL', message: /cut\.replay:4: the file is cut off/},
+    {name: 'gap.replay', bytes: 'vostrel-replay 1\nseed 3\nU\n\nL\n', message: /gap\.replay:4: empty frame line/},
     {name: 'new.replay', bytes: 'vostrel-replay 9\nseed 3\n', message: /new\.replay:1: unknown replay version/},
     {name: 'picture.replay', bytes: 'BM\0\0\x01\x02', message: /picture\.replay:1: binary data/},
     {name: 'keys.replay', bytes: 'vostrel-replay 1\nseed 3\nUW\n', message: /keys\.replay:3: held keys/},

@@ -4,8 +4,10 @@
 
 #include "present.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 Presentation PRESENT;
 
@@ -149,6 +151,108 @@ bool set_mode(Presentation& present, int scale, bool fullscreen)
     return true;
 }
 
+// The game's icon (packaging/vostrel.svg) drawn again at 32 x 32: the lander
+// on a dark rounded square, each pixel the mean of 4 x 4 samples in the
+// drawing's own 128 x 128 units. Outside the square is transparent.
+struct IconColor {
+    float r, g, b;
+};
+
+float segment_distance(float px, float py, float ax, float ay, float bx, float by)
+{
+    const float dx = bx - ax, dy = by - ay;
+    float t = ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy);
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+// The colour at a point of the drawing, or false outside the rounded square.
+bool icon_sample(float x, float y, IconColor& color)
+{
+    const IconColor dark = {0x14, 0x1a, 0x2b}, grey = {0x9a, 0xa1, 0xad}, white = {0xff, 0xff, 0xff};
+    const float cx = x < 28.0f ? 28.0f : (x > 100.0f ? 100.0f : x);
+    const float cy = y < 28.0f ? 28.0f : (y > 100.0f ? 100.0f : y);
+    if (x < 4.0f || x > 124.0f || y < 4.0f || y > 124.0f || std::hypot(x - cx, y - cy) > 24.0f)
+        return false;
+    color = dark;
+    // Painted in the drawing's order: each shape's fill, then its outline.
+    const float dome = std::hypot(x - 64.0f, y - 40.0f);
+    if (dome <= 20.0f)
+        color = grey;
+    if (std::fabs(dome - 20.0f) <= 1.5f)
+        color = white;
+    static const float box[4][2] = {{38, 60}, {90, 60}, {90, 76}, {38, 76}};
+    static const float nozzle[4][2] = {{57, 76}, {71, 76}, {77, 90}, {51, 90}};
+    for (const auto* shape : {box, nozzle}) {
+        // Both are symmetric about x = 64, with a flat top and bottom.
+        const float top = shape[0][1], bottom = shape[2][1];
+        if (y >= top && y <= bottom) {
+            const float t = (y - top) / (bottom - top);
+            const float half = (shape[1][0] - 64.0f) + t * (shape[2][0] - shape[1][0]);
+            if (std::fabs(x - 64.0f) <= half)
+                color = grey;
+        }
+        for (int k = 0; k < 4; ++k) {
+            const float* a = shape[k];
+            const float* b = shape[(k + 1) % 4];
+            if (segment_distance(x, y, a[0], a[1], b[0], b[1]) <= 1.5f)
+                color = white;
+        }
+    }
+    const float window = std::hypot(x - 64.0f, y - 38.0f);
+    if (window <= 6.0f)
+        color = dark;
+    if (std::fabs(window - 6.0f) <= 1.0f)
+        color = white;
+    static const float legs[4][4] = {{44, 76, 26, 104}, {84, 76, 102, 104}, {17, 104, 35, 104}, {93, 104, 111, 104}};
+    for (const auto& leg : legs) {
+        if (segment_distance(x, y, leg[0], leg[1], leg[2], leg[3]) <= 1.75f)
+            color = white;
+    }
+    if (std::hypot(x - 45.0f, y - 68.0f) <= 3.5f)
+        color = {0xff, 0x3b, 0x30};
+    if (std::hypot(x - 83.0f, y - 68.0f) <= 3.5f)
+        color = {0x34, 0xc7, 0x59};
+    return true;
+}
+
+// Set before the first video mode, which is when SDL 1.2 takes an icon.
+void set_window_icon()
+{
+    const int SIZE = 32;
+    const int SAMPLES = 4;
+    const float UNITS_PER_SAMPLE = 128.0f / (SIZE * SAMPLES);
+    SDL_Surface* icon = SDL_CreateRGBSurface(SDL_SWSURFACE, SIZE, SIZE, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+    if (icon == nullptr)
+        return;
+    // Pure magenta never comes out of the drawing's colours: it marks outside.
+    const Uint32 outside = SDL_MapRGB(icon->format, 0xff, 0x00, 0xff);
+    SDL_SetColorKey(icon, SDL_SRCCOLORKEY, outside);
+    for (int py = 0; py < SIZE; ++py) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(icon->pixels) + py * icon->pitch);
+        for (int px = 0; px < SIZE; ++px) {
+            IconColor sum = {0, 0, 0};
+            int inside = 0;
+            for (int sy = 0; sy < SAMPLES; ++sy) {
+                for (int sx = 0; sx < SAMPLES; ++sx) {
+                    IconColor c;
+                    if (!icon_sample((px * SAMPLES + sx + 0.5f) * UNITS_PER_SAMPLE,
+                                     (py * SAMPLES + sy + 0.5f) * UNITS_PER_SAMPLE, c))
+                        continue;
+                    sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b};
+                    ++inside;
+                }
+            }
+            row[px] = 2 * inside < SAMPLES * SAMPLES
+                          ? outside
+                          : SDL_MapRGB(icon->format, static_cast<Uint8>(sum.r / inside),
+                                       static_cast<Uint8>(sum.g / inside), static_cast<Uint8>(sum.b / inside));
+        }
+    }
+    SDL_WM_SetIcon(icon, nullptr);
+    SDL_FreeSurface(icon);
+}
+
 }  // namespace
 
 int present_fit_scale(int space_width, int space_height, int width, int height, int percent)
@@ -197,6 +301,7 @@ bool present_open(Presentation& present, int width, int height, int bpp)
     present.width = width;
     present.height = height;
     present.bpp = bpp;
+    set_window_icon();
     // sdl12-compat can enlarge the window by a factor of its own, smoothing
     // the pixels; the scale here already fits the desktop, so it stays at 1.
     setenv("SDL12COMPAT_WINDOW_SCALING", "1", 1);

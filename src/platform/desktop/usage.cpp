@@ -18,31 +18,75 @@ UsageRequest usage_parse(int argc, const char* const* argv)
     return USAGE_PLAY;
 }
 
+// The FILE of an option: after '=' in the same argument, or the next argument.
+// Empty, or an option itself, is no FILE: "--record --play x" must not record
+// into a file named --play.
+static bool option_file(int argc, const char* const* argv, int& i, size_t name_length, std::string& file)
+{
+    const char* arg = argv[i];
+    if (arg[name_length] == '=') {
+        file = arg + name_length + 1;
+    } else {
+        if (i + 1 == argc || argv[i + 1] == nullptr)
+            return false;
+        file = argv[++i];
+    }
+    return !file.empty() && file[0] != '-';
+}
+
 bool usage_parse_files(int argc, const char* const* argv, UsageFiles& files, std::string& error)
 {
+    bool play_named = false;
+    bool record_named = false;
     for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
-        const bool record = std::strcmp(argv[i], "--record") == 0;
-        if (!record && std::strcmp(argv[i], "--play") != 0)
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "--version")
             continue;
-        if (i + 1 == argc || argv[i + 1] == nullptr) {
-            error = std::string(argv[i]) + " needs a FILE";
+        const bool record = arg == "--record" || arg.rfind("--record=", 0) == 0;
+        const bool play = arg == "--play" || arg.rfind("--play=", 0) == 0;
+        if (record || play) {
+            const std::string name = record ? "--record" : "--play";
+            bool& named = record ? record_named : play_named;
+            if (named) {
+                error = record ? name + " is given twice" : "more than one flight to play";
+                return false;
+            }
+            if (!option_file(argc, argv, i, name.size(), record ? files.record : files.play)) {
+                error = name + " needs a FILE";
+                return false;
+            }
+            named = true;
+            continue;
+        }
+        if (!arg.empty() && arg[0] == '-') {
+            error = "unknown option '" + arg + "'";
             return false;
         }
-        (record ? files.record : files.play) = argv[++i];
+        if (arg.empty()) {
+            error = "an empty argument names no flight to play";
+            return false;
+        }
+        if (play_named) {
+            error = "more than one flight to play ('" + files.play + "' and '" + arg + "')";
+            return false;
+        }
+        files.play = arg;
+        play_named = true;
     }
     return true;
 }
 
 const char* usage_help_text()
 {
-    return "Usage: vostrel [--record FILE] [--play FILE] | --help | --version\n"
+    return "Usage: vostrel [--record FILE] [--play FILE | FILE] | --help | --version\n"
            "Land the lander softly on a pad of the terrain before the fuel runs out.\n"
            "  --record FILE  play, and write the flight to FILE when the game ends\n"
-           "  --play FILE    show the flight recorded in FILE (P pauses, Return ends)\n"
+           "  --play FILE    show the flight recorded in FILE (P pauses, Return ends);\n"
+           "                 FILE alone does the same\n"
            "  --help         show this and quit\n"
            "  --version      show the version and quit\n"
-           "Other arguments are ignored.\n"
-           "\n"
+           "--record=FILE and --play=FILE work too. A flight is written only when a\n"
+           "lander was launched; closing the terminal or losing the display keeps it.\n"           "\n"
            "Keys:\n"
            "  Left Ctrl, or a click or tap  start a game from the title\n"
            "  Left, Right                   turn the lander\n"

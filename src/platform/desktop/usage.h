@@ -1,17 +1,19 @@
 #pragma once
 // The command line: --help and --version answer on standard output without
-// opening a window; --record FILE and --play FILE name a flight to write or to
-// show. Every other argument is ignored.
+// opening a window; --record FILE and --play FILE (or --record=FILE,
+// --play=FILE, or FILE alone) name a flight to write or to show. Anything else
+// is refused, so that a mistyped option never plays a flight that is then lost.
 
 #include <string>
 
 enum UsageRequest {
-    USAGE_PLAY = 0,  // no --help or --version: every argument is ignored
+    USAGE_PLAY = 0,  // no --help or --version: the other arguments say what to do
     USAGE_HELP = 1,
     USAGE_VERSION = 2,
 };
 
-// What the arguments ask for: the first --help or --version among them wins.
+// What the arguments ask for: the first --help or --version among them wins,
+// whatever else is there.
 UsageRequest usage_parse(int argc, const char* const* argv);
 
 struct UsageFiles {
@@ -19,8 +21,10 @@ struct UsageFiles {
     std::string play;
 };
 
-// The files that --record and --play name (the last of each wins). False, with
-// the reason, when one of them has no FILE after it.
+// The files that --record and --play name; a lone argument that is not an
+// option is the flight to play. False, with the reason naming the argument, for
+// an unknown option (anything else that begins with '-'), an option without a
+// FILE (or with an empty one), an option given twice, or a second flight to play.
 bool usage_parse_files(int argc, const char* const* argv, UsageFiles& files, std::string& error);
 
 // The text that --help prints: the keys, the pad buttons and the environment
