@@ -320,13 +320,16 @@ test('the page\'s edges: focus, buttons, the back/forward cache and the key help
     await page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide', {persisted: false})));
     await page.waitForFunction(() => window.vostrel.ended);
     assert.match(await page.textContent('#message'), /The game has ended/);
-    // After the page's own listener, on the same target and phase.
-    const watch = page.evaluate(() => new Promise(done => {
-      window.addEventListener('keydown', event => done(event.defaultPrevented), {once: true, capture: true});
-      setTimeout(() => done('no key'), 5000);
-    }));
+    // After the page's own listener, on the same target and phase; in place
+    // before the key is pressed.
+    await page.evaluate(() => {
+      window.arrow = new Promise(done => {
+        window.addEventListener('keydown', event => done(event.defaultPrevented), {once: true, capture: true});
+        setTimeout(() => done('no key'), 5000);
+      });
+    });
     await page.keyboard.press('ArrowDown');
-    assert.equal(await watch, false, 'the arrow is left to the browser');
+    assert.equal(await page.evaluate(() => window.arrow), false, 'the arrow is left to the browser');
     await page.focus('#again');
     const reloaded = page.waitForEvent('load');
     await page.keyboard.press('Enter');
