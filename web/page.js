@@ -63,9 +63,11 @@
     var ratio = window.devicePixelRatio || 1;
     var fullscreen = !!document.fullscreenElement;
     var landscape = window.innerWidth > window.innerHeight;
-    var roomWidth = touch && landscape ? 2 * CONTROLS : 0;
+    var inset = safeArea();
+    var roomWidth = (touch && landscape ? 2 * CONTROLS : 0) + inset.left + inset.right;
     var below = lines();
-    var roomHeight = fullscreen && !touch ? below : touch ? (landscape ? 8 : CONTROLS + 8) : Math.max(80, below);
+    var roomHeight = inset.top + inset.bottom +
+      (fullscreen && !touch ? below : touch ? (landscape ? 8 : CONTROLS + 8) + below : Math.max(80, below));
     var width = window.innerWidth - roomWidth, height = window.innerHeight - roomHeight;
     var scale = Math.floor(Math.min(width * ratio / WIDTH, height * ratio / HEIGHT));
     var shrunk = scale < 1;
@@ -83,6 +85,13 @@
     var box = canvas.getBoundingClientRect(), grid = deviceGrid(ratio);
     canvas.style.left = Math.round(box.left / grid) * grid - box.left + 'px';
     canvas.style.top = Math.round(box.top / grid) * grid - box.top + 'px';
+  }
+  // The notch's and the home bar's insets, in CSS pixels, as page.css pads
+  // the page with them.
+  function safeArea() {
+    var style = getComputedStyle(document.querySelector('main'));
+    return {top: parseFloat(style.paddingTop) || 0, right: parseFloat(style.paddingRight) || 0,
+            bottom: parseFloat(style.paddingBottom) || 0, left: parseFloat(style.paddingLeft) || 0};
   }
   // The height of the lines under the canvas (help, messages), margins
   // included, in CSS pixels: a small window wraps the help onto more lines.
