@@ -105,6 +105,7 @@ test('after one visit the page plays offline, installable, and a new build repla
         const channel = new MessageChannel();
         channel.port1.onmessage = event => done(event.data);
         worker.postMessage('build', [channel.port2]);
+        setTimeout(() => done('no answer'), 2000);
       });
     });
     await until(page, async () => await active() === 'new', 'the new build to be the active one');
@@ -114,4 +115,5 @@ test('after one visit the page plays offline, installable, and a new build repla
     assert.equal(await page.getAttribute('main', 'data-build'), 'new');
   });
   await page.close();
+  await server.close();
 });
