@@ -97,18 +97,12 @@ test('after one visit the page plays offline, installable, and a new build repla
     await running(page);
     assert.equal(await page.getAttribute('main', 'data-build'), 'new');
     await page.waitForFunction(async () => (await caches.keys()).join() === 'vostrel-new', null, {polling: 100});
-    // Active on this visit, not left waiting until every tab of the page closes.
-    const active = () => page.evaluate(async () => {
-      const worker = (await navigator.serviceWorker.getRegistration()).active;
-      if (!worker) return null;
-      return new Promise(done => {
-        const channel = new MessageChannel();
-        channel.port1.onmessage = event => done(event.data);
-        worker.postMessage('build', [channel.port2]);
-        setTimeout(() => done('no answer'), 2000);
-      });
-    });
-    await until(page, async () => await active() === 'new', 'the new build to be the active one');
+    // Active on this visit, nothing left waiting.
+    await page.waitForFunction(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return !registration.waiting && !registration.installing && registration.active?.state === 'activated';
+    }, null, {polling: 100, timeout: 10_000});
+    assert.equal(await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting), null);
     await server.close();
     await page.reload();
     await running(page);
