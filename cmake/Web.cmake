@@ -44,22 +44,31 @@ foreach(flight ${demo_flights})
 endforeach()
 target_link_options(vostrel PRIVATE ${preload}
   -sENVIRONMENT=web -sMODULARIZE=0 -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_web_hide,_web_quit,_web_state,_web_pads_changed,_web_touch,_web_pause,_web_trace,_web_flight_text,_web_flight_name,_web_play_flight,_malloc,_free
+  -sEXPORTED_FUNCTIONS=_main,_web_hide,_web_quit,_web_state,_web_pads_changed,_web_touch,_web_pause,_web_trace,_web_flight_text,_web_flight_name,_web_click,_web_play_flight,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,HEAPU8)
 set_target_properties(vostrel PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${page_dir}
   LINK_DEPENDS "${web_js_libraries};${demo_flights};${PROJECT_SOURCE_DIR}/data/lander_engine.wav;${PROJECT_SOURCE_DIR}/data/lander_explode.wav")
-foreach(file index.html page.js flight.js page.css touch.js manifest.webmanifest icon-192.png icon-512.png)
+# The page's files, said once: copied here, kept offline by the service worker
+# and checked by the build test (page-files.json).
+set(page_sources index.html page.js flight.js page.css touch.js manifest.webmanifest icon-192.png icon-512.png)
+set(page_built vostrel.js vostrel.wasm vostrel.data)
+foreach(file ${page_sources})
   add_custom_command(OUTPUT ${page_dir}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/${file} ${page_dir}/${file}
     DEPENDS ${PROJECT_SOURCE_DIR}/web/${file})
   list(APPEND page_files ${page_dir}/${file})
 endforeach()
-# The service worker, stamped with a hash of everything it keeps offline.
-set(stamped ${page_files} ${page_dir}/vostrel.js ${page_dir}/vostrel.wasm ${page_dir}/vostrel.data)
-add_custom_command(OUTPUT ${page_dir}/sw.js
+# The service worker, stamped with a hash of everything it keeps offline and
+# given their names.
+set(stamped ${page_files})
+foreach(file ${page_built})
+  list(APPEND stamped ${page_dir}/${file})
+endforeach()
+add_custom_command(OUTPUT ${page_dir}/sw.js ${PROJECT_BINARY_DIR}/page-files.json
   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${PROJECT_SOURCE_DIR}/web/sw.js -DOUTPUT=${page_dir}/sw.js
-          "-DFILES=${stamped}" -P ${PROJECT_SOURCE_DIR}/cmake/BuildStamp.cmake
+          "-DFILES=${stamped}" "-DNAMES=${page_sources};${page_built}"
+          -DLIST=${PROJECT_BINARY_DIR}/page-files.json -P ${PROJECT_SOURCE_DIR}/cmake/BuildStamp.cmake
   DEPENDS ${PROJECT_SOURCE_DIR}/web/sw.js ${PROJECT_SOURCE_DIR}/cmake/BuildStamp.cmake ${page_files} vostrel
   VERBATIM)
 add_custom_target(page ALL DEPENDS ${page_files} ${page_dir}/sw.js)

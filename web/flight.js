@@ -42,7 +42,7 @@
         return;
       }
       save.hidden = true;
-      vostrel.restart();
+      vostrel.restart(file.name);
     }, function() {
       vostrel.say('The file ' + file.name + ' could not be read.', true, false);
     });

@@ -11,6 +11,8 @@ mergeInto(LibraryManager.library, {
   $VOSTREL_MIXER__deps: ['$FS', '$PATH_FS'],
   $VOSTREL_MIXER: {
     context: null,
+    master: null,       // every channel's gain goes through it: the mute
+    muted: false,
     chunks: [null],     // id 0 is the null chunk
     channels: [],
 
@@ -97,7 +99,7 @@ mergeInto(LibraryManager.library, {
       c.gainNode.gain.setValueAtTime(VOSTREL_MIXER.gain(c, t), context.currentTime);
       if (c.fadeEnd !== null) c.gainNode.gain.linearRampToValueAtTime(0, context.currentTime + (c.fadeEnd - t) / 1000);
       c.source.connect(c.gainNode);
-      c.gainNode.connect(context.destination);
+      c.gainNode.connect(VOSTREL_MIXER.master);
       c.source.start(0, offset);
     },
 
@@ -123,7 +125,13 @@ mergeInto(LibraryManager.library, {
           audible: !!c.source,
         };
       });
-      return {audio: VOSTREL_MIXER.context ? VOSTREL_MIXER.context.state : 'none', channels: channels};
+      return {audio: VOSTREL_MIXER.context ? VOSTREL_MIXER.context.state : 'none', muted: VOSTREL_MIXER.muted,
+              channels: channels};
+    },
+
+    mute: function(muted) {
+      VOSTREL_MIXER.muted = !!muted;
+      if (VOSTREL_MIXER.master) VOSTREL_MIXER.master.gain.value = muted ? 0 : 1;
     },
   },
 
@@ -135,11 +143,15 @@ mergeInto(LibraryManager.library, {
     if (Context && !VOSTREL_MIXER.context) {
       try {
         VOSTREL_MIXER.context = new Context();
+        VOSTREL_MIXER.master = VOSTREL_MIXER.context.createGain();
+        VOSTREL_MIXER.master.connect(VOSTREL_MIXER.context.destination);
+        VOSTREL_MIXER.mute(VOSTREL_MIXER.muted);
       } catch (e) {
         VOSTREL_MIXER.context = null;
       }
     }
     Module['mixerState'] = VOSTREL_MIXER.state;
+    Module['mixerMute'] = VOSTREL_MIXER.mute;
     var hook = VOSTREL.hooks().audio;
     if (hook) hook(VOSTREL_MIXER.context);
     return 0;

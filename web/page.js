@@ -1,7 +1,8 @@
 // The page around the browser edition: checks what the game needs, reads
 // ?seed=N and ?replay=NAME, starts vostrel.js, sizes the canvas by whole
-// factors of device pixels, offers touch controls on touch screens, and says
-// so when the game stops or cannot start.
+// factors of device pixels, offers touch controls on touch screens, a mute and
+// the controls of a watched flight, and says so when the game stops or cannot
+// start.
 'use strict';
 
 (function() {
@@ -12,6 +13,7 @@
   var canvas = document.getElementById('screen');
   var message = document.getElementById('message');
   var note = document.getElementById('note');
+  var loading = document.getElementById('loading');
   var running = false;
   var touch = window.VostrelTouch && VostrelTouch.available();
   if (touch) document.documentElement.classList.add('touch');
@@ -19,10 +21,22 @@
   // under it (portrait), in CSS pixels; page.css sizes them to match.
   var CONTROLS = 96;
 
+  // A message that is no end of the game (a flight that cannot be played)
+  // goes after a while; the game plays on under it.
+  var MESSAGE_SECONDS = 8;
+  var messageTimer = 0;
   function say(text, failed, again) {
     message.textContent = text;
     message.className = failed ? 'error' : '';
     message.hidden = false;
+    loading.hidden = true;
+    clearTimeout(messageTimer);
+    if (!again && running) {
+      messageTimer = setTimeout(function() {
+        message.hidden = true;
+        fit();
+      }, MESSAGE_SECONDS * 1000);
+    }
     fit();
     if (again) {
       var button = document.createElement('button');
@@ -49,8 +63,11 @@
     var ratio = window.devicePixelRatio || 1;
     var fullscreen = !!document.fullscreenElement;
     var landscape = window.innerWidth > window.innerHeight;
-    var roomWidth = touch && landscape ? 2 * CONTROLS : 0;
-    var roomHeight = fullscreen && !touch ? 0 : touch ? (landscape ? 8 : CONTROLS + 8) : 80;
+    var inset = safeArea();
+    var roomWidth = (touch && landscape ? 2 * CONTROLS : 0) + inset.left + inset.right;
+    var below = lines();
+    var roomHeight = inset.top + inset.bottom +
+      (fullscreen && !touch ? below : touch ? (landscape ? 8 : CONTROLS + 8) + below : Math.max(80, below));
     var width = window.innerWidth - roomWidth, height = window.innerHeight - roomHeight;
     var scale = Math.floor(Math.min(width * ratio / WIDTH, height * ratio / HEIGHT));
     var shrunk = scale < 1;
@@ -68,6 +85,24 @@
     var box = canvas.getBoundingClientRect(), grid = deviceGrid(ratio);
     canvas.style.left = Math.round(box.left / grid) * grid - box.left + 'px';
     canvas.style.top = Math.round(box.top / grid) * grid - box.top + 'px';
+  }
+  // The notch's and the home bar's insets, in CSS pixels, as page.css pads
+  // the page with them.
+  function safeArea() {
+    var style = getComputedStyle(document.querySelector('main'));
+    return {top: parseFloat(style.paddingTop) || 0, right: parseFloat(style.paddingRight) || 0,
+            bottom: parseFloat(style.paddingBottom) || 0, left: parseFloat(style.paddingLeft) || 0};
+  }
+  // The height of the lines under the canvas (help, messages), margins
+  // included, in CSS pixels: a small window wraps the help onto more lines.
+  function lines() {
+    var height = 0;
+    for (var line = canvas.parentNode.nextElementSibling; line; line = line.nextElementSibling) {
+      if (line.offsetParent === null) continue;
+      var style = getComputedStyle(line);
+      height += line.getBoundingClientRect().height + parseFloat(style.marginTop) + parseFloat(style.marginBottom);
+    }
+    return Math.ceil(height);
   }
   // Browsers lay out in 64ths of a CSS pixel, and Chromium paints a canvas
   // over the device pixels its box touches: a size is rounded down to a 64th,
@@ -99,11 +134,28 @@
     if (document.fullscreenElement) document.exitFullscreen().catch(function() {});
     else if (main.requestFullscreen) main.requestFullscreen().catch(function() {});
   }
-  document.getElementById('fullscreen').onclick = function(event) {
-    toggleFullscreen();
-    // Clicked, not chosen by keys: the keys go back to the game.
-    if (event.detail > 0) this.blur();
-  };
+  document.getElementById('fullscreen').onclick = toggleFullscreen;
+  // A button clicked with a mouse, a pen or a finger gives the keys back to the
+  // game at once; one chosen with the keys keeps the focus for the next key.
+  document.addEventListener('click', function(event) {
+    var button = event.target.closest && event.target.closest('button');
+    if (button && event.detail > 0) button.blur();
+  });
+
+  // The mute, remembered between visits.
+  var MUTED_KEY = 'vostrel-muted';
+  var muteButton = document.getElementById('mute');
+  var muted = false;
+  try { muted = localStorage.getItem(MUTED_KEY) === '1'; } catch (e) {}
+  function mute(on) {
+    muted = on;
+    muteButton.textContent = on ? 'Sound on' : 'Mute';
+    muteButton.setAttribute('aria-pressed', on ? 'true' : 'false');
+    try { localStorage.setItem(MUTED_KEY, on ? '1' : '0'); } catch (e) {}
+    if (window.Module && Module.mixerMute) Module.mixerMute(on);
+  }
+  muteButton.onclick = function() { mute(!muted); };
+  mute(muted);
 
   // Checks before anything loads.
   if (location.protocol === 'file:') {
@@ -126,6 +178,7 @@
     args.push('--seed', seed);
   }
   var replaying = query.has('replay');
+  var flightName = '';
   if (replaying) {
     var replay = query.get('replay');
     if (!/^[a-z0-9_-]{1,64}$/.test(replay)) {
@@ -133,6 +186,7 @@
       return;
     }
     args.push('--replay', replay);
+    flightName = replay;
   }
 
   // The game takes its keys only while it runs and never from a focused button
@@ -143,12 +197,27 @@
     var control = target && target.closest && target.closest('button, a, input, select, textarea');
     return running && !vostrel.replaying && !control;
   }
+  function onControl(event) {
+    var target = event.target;
+    return !!(target && target.closest && target.closest('button, a, input, select, textarea'));
+  }
   window.addEventListener('keydown', function(event) {
+    if (!onControl(event) && !event.repeat && !event.ctrlKey && !event.altKey && !event.metaKey) {
+      var key = event.key.toLowerCase();
+      if (key === 'm') mute(!muted);
+      if (running && vostrel.replaying && (key === 'p' || key === 'enter')) {
+        event.preventDefault();
+        if (key === 'p') pauseWatching(!watchPaused);
+        else stopWatching();
+      }
+    }
     if (!forTheGame(event)) {
       event.stopPropagation();
       return;
     }
     if (GAME_KEYS.indexOf(event.key) >= 0) event.preventDefault();
+    // SDL 1.2 sends no repeats: a held P pauses once, a held S takes one picture.
+    if (event.repeat) event.stopPropagation();
   }, true);
   // Emscripten's keyboard cancels the default of every keypress and keyup it
   // sees, which is what presses a focused button.
@@ -197,6 +266,7 @@
     file: download,
     toggleFullscreen: toggleFullscreen,
     audio: function(context) {
+      if (Module.mixerMute) Module.mixerMute(muted);
       if (!context) {
         note.textContent = 'This browser gives the page no audio: the game plays silently.';
         note.hidden = false;
@@ -214,20 +284,52 @@
       running = false;
       vostrel.ended = true;
       say(text, failed, true);
+      watching(false);
     },
     ended: false,
     replaying: replaying,
     say: say,
-    // Another flight (web/flight.js) takes over the game.
-    restart: function() {
+    // Another flight (web/flight.js), from the player's file `name`, takes
+    // over the game.
+    restart: function(name) {
       running = true;
       vostrel.ended = false;
       vostrel.replaying = true;
       vostrel.dump = [];
       message.hidden = true;
+      flightName = name;
+      watchPaused = false;
+      watching(true);
     },
   };
   window.vostrel = vostrel;
+
+  // A flight being watched: a line names it, P pauses it, Return or "Stop
+  // watching" goes back to a title that plays (the page afresh, without
+  // ?replay=).
+  var watchLine = document.getElementById('watching');
+  var watchPaused = false;
+  function watching(on) {
+    watchLine.hidden = !on;
+    if (on) {
+      document.getElementById('watching-text').textContent =
+        'Watching the flight ' + flightName + (watchPaused ? ' (paused: P goes on)' : ' (P pauses)');
+    }
+    fit();
+  }
+  function pauseWatching(on) {
+    if (!running || !vostrel.replaying) return;
+    watchPaused = on;
+    if (on) Module.pauseMainLoop();
+    else Module.resumeMainLoop();
+    watching(true);
+  }
+  function stopWatching() {
+    query.delete('replay');
+    var search = query.toString();
+    location.href = location.pathname + (search ? '?' + search : '');
+  }
+  document.getElementById('stop-watching').onclick = stopWatching;
 
   // A hidden tab or a window without the focus pauses, as natively. A page put
   // into the back/forward cache pauses too and comes back paused; only a page
@@ -252,14 +354,47 @@
     if (running) Module._web_pads_changed();
   }
   window.addEventListener('gamepadconnected', padsChanged);
+  // A pad of the standard mapping reports its D-pad as buttons 12 to 15 (up,
+  // down, left, right), where a pad natively has a hat: the game reads them
+  // folded into the stick's axes, which steer the same way.
+  var DPAD_UP = 12, DPAD_LEFT = 14, DPAD_RIGHT = 15;
+  function pressed(pad, button) {
+    return !!(pad.buttons[button] && pad.buttons[button].pressed);
+  }
+  function withDpad(pad) {
+    if (!pad || pad.mapping !== 'standard' || pad.buttons.length <= DPAD_RIGHT) return pad;
+    var left = pressed(pad, DPAD_LEFT), right = pressed(pad, DPAD_RIGHT), up = pressed(pad, DPAD_UP);
+    if (!left && !right && !up) return pad;
+    var axes = Array.prototype.slice.call(pad.axes);
+    if (left !== right) axes[0] = left ? -1 : 1;
+    if (up) axes[1] = -1;
+    return {id: pad.id, index: pad.index, connected: pad.connected, mapping: pad.mapping,
+            timestamp: pad.timestamp, axes: axes, buttons: pad.buttons};
+  }
+  if (navigator.getGamepads) {
+    var getGamepads = navigator.getGamepads.bind(navigator);
+    navigator.getGamepads = function() {
+      return Array.prototype.map.call(getGamepads(), withDpad);
+    };
+  }
   window.addEventListener('gamepaddisconnected', padsChanged);
 
   function started() {
     running = true;
+    loading.hidden = true;
+    if (vostrel.replaying) watching(true);
     if (window.VOSTREL_TRACE) Module._web_trace();
     if (touch && !vostrel.replaying) {
       document.querySelectorAll('.pad').forEach(function(pad) { pad.hidden = false; });
       fit();
+    }
+    // A mouse's or a pen's press on the picture is a click, as natively; a
+    // finger's is touch.js's.
+    canvas.addEventListener('pointerdown', function(event) {
+      if (event.pointerType === 'touch' && afterFrame) return;
+      if (running && !vostrel.replaying) Module._web_click();
+    });
+    if (touch && !vostrel.replaying) {
       afterFrame = VostrelTouch.attach(canvas, function(bits) {
         if (running) Module._web_touch(bits);
       }, function() {
@@ -276,7 +411,11 @@
     printErr: function(text) { console.warn(text); },
     onRuntimeInitialized: started,
     onAbort: function(what) { fail('The game stopped on an internal error: ' + what); },
-    setStatus: function() {},
+    // Emscripten's progress while it downloads: "Downloading data... (a/b)".
+    setStatus: function(text) {
+      var got = /\((\d+)\/(\d+)\)/.exec(text || '');
+      if (got && !running) loading.textContent = 'Loading the game\u2026 ' + Math.floor(100 * got[1] / got[2]) + ' %';
+    },
   };
   window.addEventListener('error', function(event) {
     fail('The game stopped on an error: ' + event.message);

@@ -6,8 +6,8 @@
 
 var BUILD = '@VOSTREL_BUILD@';
 var CACHE = 'vostrel-' + BUILD;
-var FILES = ['./', 'index.html', 'page.js', 'page.css', 'touch.js', 'vostrel.js', 'vostrel.wasm', 'vostrel.data',
-             'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+// The page's files, as cmake/Web.cmake lists them.
+var FILES = ['./', '@VOSTREL_FILES@'];
 
 self.addEventListener('install', function(event) {
   event.waitUntil(caches.open(CACHE).then(function(cache) {
@@ -21,6 +21,11 @@ self.addEventListener('activate', function(event) {
       return name.indexOf('vostrel-') === 0 && name !== CACHE;
     }).map(function(name) { return caches.delete(name); }));
   }).then(function() { return self.clients.claim(); }));
+});
+
+// The build that serves the page, for whoever asks (the offline test).
+self.addEventListener('message', function(event) {
+  if (event.data === 'build' && event.ports[0]) event.ports[0].postMessage(BUILD);
 });
 
 // The query (?seed=, ?replay=) picks a game, not a file.

@@ -2,7 +2,8 @@
 // pause beside or under the canvas, and a tap on the canvas to start. Every
 // finger counts at once; a control is held while a finger is on it, so sliding
 // off lets go and sliding onto another takes that one. The held controls go to
-// the game as held actions (Module._web_touch), the same as keys and pads.
+// the game as held actions (Module._web_touch), the same as keys and pads. A
+// mouse or a pen holds the controls too (a click on the canvas is page.js's).
 'use strict';
 
 window.VostrelTouch = (function() {
@@ -17,7 +18,9 @@ window.VostrelTouch = (function() {
   // pause() each tap on Pause; the returned afterFrame() is to be called after
   // each game frame: a tap shorter than a frame still holds for one frame.
   function attach(canvas, send, pause) {
-    var held = 0;      // what the fingers hold now
+    var held = 0;      // what the fingers and the pointer hold now
+    var fingers = 0;   // what the fingers hold
+    var pointer = 0;   // what a pressed mouse or pen holds
     var latched = 0;   // pressed since the last frame, held for it at least
     var sent = 0;
 
@@ -27,6 +30,12 @@ window.VostrelTouch = (function() {
         sent = bits;
         send(bits);
       }
+    }
+
+    function hold(now) {
+      latched |= now & ~held;
+      held = now;
+      update();
     }
 
     function under(touch) {
@@ -49,15 +58,24 @@ window.VostrelTouch = (function() {
         if (what) ours = true;
         if (what === 'pause' && event.type === 'touchstart') pause();
       }
-      latched |= now & ~held;
-      held = now;
-      update();
+      fingers = now;
+      hold(fingers | pointer);
       // Our touches make no mouse events, scrolling, zooming or menus.
       if (ours && event.cancelable) event.preventDefault();
     }
 
     ['touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(function(type) {
       document.addEventListener(type, onTouch, {passive: false});
+    });
+    function onPointer(event) {
+      if (event.pointerType === 'touch') return;
+      var action = event.buttons ? under(event) : null;
+      if (action === 'pause' && event.type === 'pointerdown') pause();
+      pointer = action && action !== 'start' && BITS[action] ? BITS[action] : 0;
+      hold(fingers | pointer);
+    }
+    ['pointerdown', 'pointermove', 'pointerup', 'pointercancel'].forEach(function(type) {
+      document.addEventListener(type, onPointer);
     });
     document.addEventListener('contextmenu', function(event) {
       if (event.target === canvas || event.target.closest('[data-action]')) event.preventDefault();

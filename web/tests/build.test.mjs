@@ -25,11 +25,21 @@ test('replay_dump under node gives every committed dump bit for bit', async t =>
   }
 });
 
+// The page's files as cmake/Web.cmake lists them, once for the build, the
+// service worker and this test.
+const LISTED = JSON.parse(readFileSync(join(ROOT, 'build-web', 'page-files.json'), 'utf8'));
+
+test('the service worker keeps every file of the page, from the build\'s one list', () => {
+  const files = readdirSync(PAGE_DIR).filter(name => name !== 'sw.js').sort();
+  assert.deepEqual([...LISTED].sort(), files, 'the list names the page\'s files, no more, no fewer');
+  const kept = readFileSync(join(PAGE_DIR, 'sw.js'), 'utf8').match(/var FILES = (\[[^\]]*\]);/);
+  assert.ok(kept, 'sw.js has its list');
+  assert.deepEqual(JSON.parse(kept[1].replace(/'/g, '"')), ['./', ...LISTED]);
+});
+
 test('the whole page is at most 800 KB', () => {
   const files = readdirSync(PAGE_DIR).sort();
-  for (const needed of ['index.html', 'page.js', 'page.css', 'touch.js', 'sw.js', 'manifest.webmanifest', 'icon-192.png',
-                        'icon-512.png', 'vostrel.js', 'vostrel.wasm', 'vostrel.data'])
-    assert.ok(files.includes(needed), needed);
+  for (const needed of ['sw.js', ...LISTED]) assert.ok(files.includes(needed), needed);
   let size = 0, gzip = 0;
   const lines = files.map(name => {
     const bytes = readFileSync(join(PAGE_DIR, name));

@@ -127,11 +127,17 @@ test('a flight dropped on the page plays', async () => {
   await running(page);
   const flight = join(ROOT, 'data', 'replays', 'crash.replay');
   const text = readFileSync(flight, 'latin1');
-  await page.evaluate(text => {
+  // As a browser drags: over the page first, which must take the drop.
+  const taken = await page.evaluate(text => {
     const data = new DataTransfer();
     data.items.add(new File([text], 'crash.replay', {type: 'text/plain'}));
-    document.getElementById('screen').dispatchEvent(new DragEvent('drop', {dataTransfer: data, bubbles: true}));
+    const screen = document.getElementById('screen');
+    const over = new DragEvent('dragover', {dataTransfer: data, bubbles: true, cancelable: true});
+    screen.dispatchEvent(over);
+    screen.dispatchEvent(new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));
+    return over.defaultPrevented;
   }, text);
+  assert.equal(taken, true, 'dragover is cancelled, so the browser lets the page have the drop');
   await playedThrough(page, flight);
   assert.deepEqual(problems, []);
   await page.close();
@@ -158,8 +164,76 @@ test('a bad file gets a message naming its line, and the game plays on', async (
     await until(page, async () => await page.evaluate(() => window.vostrel.frames) > frames + 3,
                 'the game to go on after ' + c.name);
   }
+  await until(page, async () => !(await page.isVisible('#message')), 'the message to go', 15_000);
   const canvas = await canvasRgb(page);
   assert.ok(canvas.some(byte => byte !== 0), 'the canvas still shows the game');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// What the line over a watched flight says, and whether the game's frames run.
+const watchLine = page => page.textContent('#watching');
+async function framesRun(page) {
+  const before = await page.evaluate(() => window.vostrel.frames);
+  await sleep(300);
+  return await page.evaluate(() => window.vostrel.frames) > before;
+}
+
+test('a watched flight says so; P pauses it, Return goes back to a title that plays', async () => {
+  const {page, problems} = await open(site.context, site.url + '?replay=landing&seed=3');
+  await running(page);
+  assert.ok(await page.isVisible('#watching'));
+  assert.match(await watchLine(page), /landing/);
+  assert.equal(await page.getByRole('button', {name: 'Save flight', exact: true}).isVisible(), false);
+  await page.keyboard.press('p');
+  assert.match(await watchLine(page), /paused/);
+  const dump = await page.evaluate(() => window.vostrel.dump.length);
+  assert.equal(await framesRun(page), false, 'paused');
+  assert.equal(await page.evaluate(() => window.vostrel.dump.length), dump);
+  await page.keyboard.press('p');
+  assert.equal(await framesRun(page), true, 'going on');
+  const title = page.waitForEvent('load');
+  await page.keyboard.press('Enter');
+  await title;
+  assert.equal(new URL(page.url()).search, '?seed=3');
+  await running(page);
+  assert.equal(await page.isVisible('#watching'), false);
+  await page.keyboard.down('ControlLeft');
+  await until(page, async () => (await state(page)).mode === '1', 'a game to start');
+  await page.keyboard.up('ControlLeft');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('an opened flight: no Save flight while it plays, the same file opens again, Stop watching plays', async () => {
+  const {page, problems} = await open(site.context, site.url);
+  await running(page);
+  await page.keyboard.down('ControlLeft');
+  await until(page, async () => (await state(page)).mode === '1', 'a game to start');
+  await page.keyboard.up('ControlLeft');
+  const save = page.getByRole('button', {name: 'Save flight', exact: true});
+  await save.waitFor({state: 'visible'});
+  const flight = join(ROOT, 'data', 'replays', 'landing.replay');
+  const openFlight = async () => {
+    const chooser = page.waitForEvent('filechooser');
+    await page.getByRole('button', {name: 'Open flight', exact: true}).click();
+    await (await chooser).setFiles(flight);
+  };
+  await openFlight();
+  await page.waitForFunction(() => window.vostrel.replaying && window.vostrel.dump.length > 5);
+  assert.match(await watchLine(page), /landing\.replay/);
+  assert.equal(await save.isVisible(), false, 'the player\'s old flight is not offered while another plays');
+  // Opened again, it starts again from its first frame.
+  await openFlight();
+  await page.waitForFunction(() => window.vostrel.dump.length > 0 && window.vostrel.dump.length < 5 &&
+                                   /^0 /.test(window.vostrel.dump[0]));
+  const title = page.waitForEvent('load');
+  await page.getByRole('button', {name: 'Stop watching', exact: true}).click();
+  await title;
+  await running(page);
+  await page.keyboard.down('ControlLeft');
+  await until(page, async () => (await state(page)).mode === '1', 'a game to start');
+  await page.keyboard.up('ControlLeft');
   assert.deepEqual(problems, []);
   await page.close();
 });

@@ -44,8 +44,8 @@ export function serve(dir = PAGE_DIR) {
 
 // Headless Chromium from Debian, never a downloaded one, on a fresh profile.
 // `emulate` adds Playwright's device emulation, such as a phone's viewport,
-// devicePixelRatio and touch.
-export async function browser(emulate = {}) {
+// devicePixelRatio and touch; `flags` are more of Chromium's own.
+export async function browser(emulate = {}, flags = []) {
   const profile = await mkdtemp(join(tmpdir(), 'vostrel-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
@@ -54,7 +54,7 @@ export async function browser(emulate = {}) {
     viewport: {width: 1280, height: 800},
     ...emulate,
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+           '--disable-background-networking', '--disable-component-update', '--disable-sync', ...flags],
   });
   return {
     context,

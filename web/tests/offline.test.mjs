@@ -8,7 +8,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {createServer} from 'node:net';
 import {createServer as httpServer, request} from 'node:http';
-import {CAPTION, PAGE_DIR, serve, browser, open, running, state, until} from './harness.mjs';
+import {CAPTION, ROOT, PAGE_DIR, serve, browser, open, running, state, until} from './harness.mjs';
 
 let chrome, dir;
 before(async () => {
@@ -60,7 +60,7 @@ async function startGame(page) {
 test('after one visit the page plays offline, installable, and a new build replaces the old', async t => {
   const port = await freePort();
   let server = await serveOn(port);
-  const {page} = await open(chrome.context, server.url + '?seed=5');
+  const {page, problems} = await open(chrome.context, server.url + '?seed=5');
   await running(page);
   await page.evaluate(() => navigator.serviceWorker.ready);
 
@@ -72,12 +72,18 @@ test('after one visit the page plays offline, installable, and a new build repla
     assert.deepEqual(manifest.errors, []);
   });
 
-  await t.test('with the server gone it loads and plays', async () => {
+  await t.test('with the server gone it loads and plays, its flights too, without a failed request', async () => {
     await server.close();
     await page.reload();
     await running(page);
     await startGame(page);
     assert.equal(await page.title(), CAPTION);
+    await page.getByRole('button', {name: 'Save flight', exact: true}).waitFor({state: 'visible'});
+    const chooser = page.waitForEvent('filechooser');
+    await page.getByRole('button', {name: 'Open flight', exact: true}).click();
+    await (await chooser).setFiles(join(ROOT, 'data', 'replays', 'crash.replay'));
+    await page.waitForFunction(() => window.vostrel.replaying && window.vostrel.dump.length > 3);
+    assert.deepEqual(problems, []);
   });
 
   await t.test('a new build replaces the kept one on the next visit, and that one is kept offline', async () => {
@@ -91,10 +97,17 @@ test('after one visit the page plays offline, installable, and a new build repla
     await running(page);
     assert.equal(await page.getAttribute('main', 'data-build'), 'new');
     await page.waitForFunction(async () => (await caches.keys()).join() === 'vostrel-new', null, {polling: 100});
+    // Active on this visit, nothing left waiting.
+    await page.waitForFunction(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return !registration.waiting && !registration.installing && registration.active?.state === 'activated';
+    }, null, {polling: 100, timeout: 10_000});
+    assert.equal(await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting), null);
     await server.close();
     await page.reload();
     await running(page);
     assert.equal(await page.getAttribute('main', 'data-build'), 'new');
   });
   await page.close();
+  await server.close();
 });

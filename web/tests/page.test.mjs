@@ -320,13 +320,16 @@ test('the page\'s edges: focus, buttons, the back/forward cache and the key help
     await page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide', {persisted: false})));
     await page.waitForFunction(() => window.vostrel.ended);
     assert.match(await page.textContent('#message'), /The game has ended/);
-    // After the page's own listener, on the same target and phase.
-    const watch = page.evaluate(() => new Promise(done => {
-      window.addEventListener('keydown', event => done(event.defaultPrevented), {once: true, capture: true});
-      setTimeout(() => done('no key'), 5000);
-    }));
+    // After the page's own listener, on the same target and phase; in place
+    // before the key is pressed.
+    await page.evaluate(() => {
+      window.arrow = new Promise(done => {
+        window.addEventListener('keydown', event => done(event.defaultPrevented), {once: true, capture: true});
+        setTimeout(() => done('no key'), 5000);
+      });
+    });
     await page.keyboard.press('ArrowDown');
-    assert.equal(await watch, false, 'the arrow is left to the browser');
+    assert.equal(await page.evaluate(() => window.arrow), false, 'the arrow is left to the browser');
     await page.focus('#again');
     const reloaded = page.waitForEvent('load');
     await page.keyboard.press('Enter');
@@ -334,5 +337,152 @@ test('the page\'s edges: focus, buttons, the back/forward cache and the key help
     await running(page);
   });
   assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('a press on the picture starts a game from the title, with a mouse or a pen, and does nothing in a game', async t => {
+  for (const pointer of ['mouse', 'pen']) {
+    await t.test(pointer, async () => {
+      const {page, problems} = await open(site.context, site.url + '?seed=17');
+      await running(page);
+      const cdp = await site.context.newCDPSession(page);
+      const [x, y] = await page.locator('#screen').boundingBox().then(box => [box.x + box.width / 2, box.y + box.height / 2]);
+      const click = async () => {
+        for (const type of ['mousePressed', 'mouseReleased'])
+          await cdp.send('Input.dispatchMouseEvent', {type, x, y, button: 'left', clickCount: 1, pointerType: pointer});
+      };
+      await frames(page, 3);
+      assert.equal((await state(page)).mode, '0');
+      await click();
+      await until(page, async () => (await state(page)).mode === '1', 'a game to start');
+      await click();
+      await frames(page, 5);
+      assert.equal((await state(page)).mode, '1', 'a click in a game neither pauses nor ends it');
+      assert.deepEqual(problems, []);
+      await page.close();
+    });
+  }
+});
+
+test('after a click on any page button the keys go to the game, and Space presses nothing', async t => {
+  const {page, problems} = await open(site.context, site.url + '?seed=19');
+  await running(page);
+  await page.keyboard.down('ControlLeft');
+  await until(page, async () => (await state(page)).mode === '1', 'a game to start');
+  await page.keyboard.up('ControlLeft');
+  await page.getByRole('button', {name: 'Save flight', exact: true}).waitFor({state: 'visible'});
+  await page.evaluate(() => {
+    window.chosen = 0;
+    document.getElementById('flight-file').addEventListener('click', () => ++window.chosen);
+  });
+  const cases = [
+    {name: 'Mute', after: () => {}},
+    {name: 'Sound on', after: () => {}},
+    {name: 'Save flight', before: () => page.waitForEvent('download')},
+    {name: 'Open flight', before: () => page.waitForEvent('filechooser')},
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const event = c.before && c.before();
+      await page.getByRole('button', {name: c.name, exact: true}).click();
+      await event;
+      const chosen = await page.evaluate(() => window.chosen);
+      const angle = hexFloat((await state(page)).ang);
+      await page.keyboard.down('ArrowLeft');
+      await until(page, async () => hexFloat((await state(page)).ang) < angle, 'the lander to turn left');
+      await page.keyboard.up('ArrowLeft');
+      await page.keyboard.press('Space');
+      await frames(page, 2);
+      assert.equal(await page.evaluate(() => window.chosen), chosen, 'Space opened no file chooser');
+      assert.equal((await state(page)).mode, '1');
+    });
+  }
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('held keys repeat as keyboards do, and a press acts once', async t => {
+  const {page, problems} = await open(site.context, site.url + '?seed=23');
+  await running(page);
+  await page.keyboard.down('ControlLeft');
+  await until(page, async () => (await state(page)).mode === '1', 'a game to start');
+  await page.keyboard.up('ControlLeft');
+  // Playwright sends a held key's second and later downs as repeats.
+  const hold = async (key, repeats) => {
+    for (let i = 0; i <= repeats; ++i) {
+      await page.keyboard.down(key);
+      await frames(page, 1);
+    }
+    await page.keyboard.up(key);
+  };
+  await t.test('P held pauses once', async () => {
+    await hold('p', 5);
+    await frames(page, 3);
+    assert.equal((await state(page)).mode, '3');
+  });
+  await t.test('s held takes one screenshot', async () => {
+    const files = [];
+    page.on('download', file => files.push(file.suggestedFilename()));
+    await hold('s', 5);
+    await frames(page, 10);
+    await new Promise(done => setTimeout(done, 500));
+    assert.equal(files.length, 1, files.join(' '));
+  });
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('the mute: a button and M, remembered on the next visit', async () => {
+  const {page, problems} = await open(site.context, site.url + '?seed=29');
+  await running(page);
+  const muted = () => page.evaluate(() => Module.mixerState().muted);
+  assert.equal(await muted(), false);
+  await page.getByRole('button', {name: 'Mute', exact: true}).click();
+  assert.equal(await muted(), true);
+  assert.equal(await page.getAttribute('#mute', 'aria-pressed'), 'true');
+  await page.reload();
+  await running(page);
+  assert.equal(await muted(), true, 'remembered');
+  await page.keyboard.press('m');
+  assert.equal(await muted(), false);
+  assert.ok(await page.getByRole('button', {name: 'Mute', exact: true}).isVisible());
+  await page.keyboard.press('m');
+  await page.reload();
+  await running(page);
+  assert.equal(await muted(), true);
+  await page.keyboard.press('m');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('the picture has a name, and nothing scrolls in small windows', async t => {
+  const {page, problems} = await open(site.context, site.url + '?seed=31');
+  await running(page);
+  assert.ok(await page.getByRole('img', {name: 'Vostrel, the game'}).isVisible());
+  for (const [width, height] of [[500, 350], [480, 300], [640, 400], [800, 500], [1024, 600]]) {
+    await t.test(`${width} x ${height}`, async () => {
+      await page.setViewportSize({width, height});
+      await page.waitForFunction(([w, h]) => innerWidth === w && innerHeight === h, [width, height]);
+      await frames(page, 2);
+      const scroll = await page.evaluate(() => [document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight]);
+      assert.deepEqual(scroll, [width, height]);
+    });
+  }
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('a line shows the loading from the first paint until the game runs', async () => {
+  const page = await site.context.newPage();
+  // The sounds arrive late, as on a slow connection.
+  await page.route('**/vostrel.data', async route => {
+    await new Promise(done => setTimeout(done, 1500));
+    await route.continue();
+  });
+  await page.goto(site.url + '?seed=37', {waitUntil: 'domcontentloaded'});
+  assert.ok(await page.isVisible('#loading'));
+  assert.match(await page.textContent('#loading'), /Loading/);
+  await running(page);
+  assert.equal(await page.isVisible('#loading'), false);
   await page.close();
 });

@@ -43,18 +43,57 @@ test('the touch controls lie off the play area and nothing on the page scrolls, 
                   box.y + box.height <= viewport.height, `${label} is in view: ${JSON.stringify(box)}`);
         assert.ok(box.width >= 44 && box.height >= 44, `${label} is big enough for a thumb`);
       }
+      // The page's own buttons and a short how-to stay, in view and off the picture.
+      for (const label of ['Fullscreen', 'Mute', 'Open flight']) {
+        const box = await page.getByRole('button', {name: label, exact: true}).boundingBox();
+        assert.ok(box, label);
+        assert.ok(!overlap(box, screen), `${label} is off the canvas`);
+        assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= viewport.width &&
+                  box.y + box.height <= viewport.height, `${label} is in view: ${JSON.stringify(box)}`);
+      }
+      assert.ok(await page.getByText('Tap the picture to start').isVisible(), 'the how-to');
       const page_ = await page.evaluate(() => {
         const style = getComputedStyle(document.body);
         return {scrolls: document.scrollingElement.scrollHeight > innerHeight || document.scrollingElement.scrollWidth > innerWidth,
                 touchAction: style.touchAction, userSelect: style.userSelect, overflow: style.overflow,
-                viewport: document.querySelector('meta[name=viewport]').content,
-                keys: getComputedStyle(document.getElementById('keys')).display};
+                viewport: document.querySelector('meta[name=viewport]').content};
       });
       assert.deepEqual(page_, {scrolls: false, touchAction: 'none', userSelect: 'none', overflow: 'hidden',
-                               viewport: page_.viewport, keys: 'none'});
+                               viewport: page_.viewport});
       assert.match(page_.viewport, /user-scalable=no/);
     });
   }
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('nothing lies under a notch or a home bar', async t => {
+  const {page, problems} = await open(site.context, site.url + '?seed=3');
+  await running(page);
+  const cdp = await site.context.newCDPSession(page);
+  const cases = [
+    {name: 'landscape, notch left', viewport: {width: 844, height: 390}, insets: {top: 0, left: 47, right: 47, bottom: 21}},
+    {name: 'portrait', viewport: {width: 390, height: 844}, insets: {top: 47, left: 0, right: 0, bottom: 34}},
+    {name: 'small landscape', viewport: {width: 568, height: 320}, insets: {top: 0, left: 44, right: 44, bottom: 21}},
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      await page.setViewportSize(c.viewport);
+      await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets: c.insets});
+      await page.waitForFunction(([w, h]) => innerWidth === w && innerHeight === h, [c.viewport.width, c.viewport.height]);
+      await frames(page, 2);
+      const safe = {left: c.insets.left, top: c.insets.top, right: c.viewport.width - c.insets.right,
+                    bottom: c.viewport.height - c.insets.bottom};
+      const boxes = [['the picture', await page.locator('#screen').boundingBox()]];
+      for (const name of [...NAMES, 'Fullscreen', 'Mute', 'Open flight'])
+        boxes.push([name, await page.getByRole('button', {name, exact: true}).boundingBox()]);
+      for (const [name, box] of boxes) {
+        assert.ok(box.x >= safe.left - 0.01 && box.y >= safe.top - 0.01 && box.x + box.width <= safe.right + 0.01 &&
+                  box.y + box.height <= safe.bottom + 0.01, `${name} in the safe area: ${JSON.stringify(box)}`);
+      }
+    });
+  }
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets: {}});
   assert.deepEqual(problems, []);
   await page.close();
 });
@@ -106,6 +145,16 @@ test('touch plays: a tap on the canvas starts, fingers hold, slide off and on, P
     const closing = hexFloat((await state(page)).thr);
     await frames(page, 2);
     assert.ok(hexFloat((await state(page)).thr) < closing, 'let go, the throttle closes');
+  });
+
+  await t.test('a mouse holds a control too', async () => {
+    const before = hexFloat((await state(page)).ang);
+    const [x, y] = await button('Turn right');
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await frames(page, 5);
+    await page.mouse.up();
+    assert.ok(hexFloat((await state(page)).ang) > before, 'the lander turns right');
   });
 
   await t.test('Pause pauses and resumes', async () => {
@@ -216,4 +265,34 @@ test('a flight by touch gives the same states, frame for frame, as the same flig
     assert.equal(byKeys[i].state, touch[i].state, `frame ${i}: held ${touch[i].held} by touch, ${byKeys[i].held} by keys`);
   assert.deepEqual(keys.problems, []);
   await keys.page.close();
+});
+
+test('a tap on the canvas shorter than a frame starts a game', async () => {
+  // Down and up between two frames; tried afresh if a frame fell between them.
+  for (let attempt = 0; ; ++attempt) {
+    const {page, problems} = await open(site.context, site.url + '?seed=5');
+    await running(page);
+    await page.evaluate(() => {
+      window.tapFrames = [];
+      for (const type of ['touchstart', 'touchend'])
+        document.addEventListener(type, () => window.tapFrames.push(window.vostrel.frames), {capture: true});
+    });
+    const cdp = await site.context.newCDPSession(page);
+    const [x, y] = await centre(page.locator('#screen'));
+    await Promise.all([
+      cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x, y, id: 1}]}),
+      cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []}),
+    ]);
+    await frames(page, 3);
+    const [down, up] = await page.evaluate(() => window.tapFrames);
+    if (down !== up && attempt < 5) {
+      await page.close();
+      continue;
+    }
+    assert.equal(down, up, 'touch-down and touch-up in one frame');
+    assert.equal((await state(page)).mode, '1');
+    assert.deepEqual(problems, []);
+    await page.close();
+    break;
+  }
 });

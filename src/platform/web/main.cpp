@@ -181,6 +181,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_pause()
     game_post_event(game_key_press_event(SDLK_p));
 }
 
+// Called by the page for a mouse's or a pen's press on the picture: a mouse
+// button pressed natively, which starts a game on the title and does nothing
+// elsewhere.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_click()
+{
+    SDL_Event event = {};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = SDL_PRESSED;
+    game_post_event(event);
+}
+
 // From the next frame on, each frame's held actions and state line go to the
 // page, numbered from 0 (the page's tests compare a flight by touch with the
 // same flight by keys).
