@@ -383,6 +383,7 @@ TEST(PrimFramerate, TheDelayReturnsTheTimeSinceThePreviousCall)
     PrimFramerate manager;
     prim_framerate_init(manager);
     ASSERT_EQ(prim_framerate_set(manager, 20), 0);
+    const Uint32 before = SDL_GetTicks();
     prim_framerate_delay(manager);
     const Uint32 start = SDL_GetTicks();
     Uint32 total = 0;
@@ -392,9 +393,11 @@ TEST(PrimFramerate, TheDelayReturnsTheTimeSinceThePreviousCall)
         EXPECT_GE(passed, 30u) << "frame " << i;
         total += passed;
     }
-    // The calls' own clock reads lie inside what was measured out here, less
-    // the first call's sleep, which ends before `start` (at most a frame).
-    EXPECT_LE(total, SDL_GetTicks() - start + 50u);
+    // The calls' own clock reads lie inside what was measured out here, from
+    // before the first call (a loaded machine may stop the test for a while
+    // between that call and `start`); less the first call's sleep, which ends
+    // before `start` (at most a frame).
+    EXPECT_LE(total, SDL_GetTicks() - before);
     EXPECT_GE(total + 50u, SDL_GetTicks() - start - 50u);
     SDL_Quit();
 }
