@@ -43,16 +43,7 @@ void run_flight(benchmark::State& state, bool draw)
     for (auto _ : state) {
         game_reset();
         game_start(replay.seed);
-        for (const ReplayFrame& frame : replay.frames) {
-            if (!game_running())
-                break;
-            replay_apply_frame(frame);
-            if (draw)
-                game_frame();
-            else
-                game_advance();
-            ++frames;
-        }
+        frames += replay_play_frames(replay, draw, [](int, bool) {});
     }
     state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }

@@ -1,8 +1,16 @@
 #pragma once
-// What the test programs share: reading a file whole, pads made of
-// pseudo-terminals, and the game put back to a fresh start between tests.
+// What the test programs share: reading a file whole, writes that fail for
+// want of room or of permission, pads made of pseudo-terminals, and the game
+// put back to a fresh start between tests.
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +28,64 @@ inline std::string read_file(const std::filesystem::path& path)
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// Files may grow to `limit` bytes; a write past it fails with EFBIG instead of
+// killing the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        old_handler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit reduced = saved_;
+        reduced.rlim_cur = limit;
+        active_ = setrlimit(RLIMIT_FSIZE, &reduced) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, old_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool active() const { return active_; }
+
+private:
+    rlimit saved_ = {};
+    void (*old_handler_)(int) = SIG_DFL;
+    bool active_ = false;
+};
+
+// Root passes every permission check; this drops the capabilities that let
+// it, so that modes stop root as they stop anybody, until the end of the scope.
+class PermissionsEnforced {
+public:
+    PermissionsEnforced()
+    {
+        if (geteuid() != 0)
+            return;
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        if (syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct reduced[_LINUX_CAPABILITY_U32S_3];
+        std::copy(std::begin(saved_), std::end(saved_), std::begin(reduced));
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        dropped_ = syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~PermissionsEnforced()
+    {
+        if (dropped_)
+            syscall(SYS_capset, &header_, saved_);
+    }
+    PermissionsEnforced(const PermissionsEnforced&) = delete;
+    PermissionsEnforced& operator=(const PermissionsEnforced&) = delete;
+    bool enforced() const { return geteuid() != 0 || dropped_; }
+
+private:
+    __user_cap_header_struct header_ = {};
+    __user_cap_data_struct saved_[_LINUX_CAPABILITY_U32S_3] = {};
+    bool dropped_ = false;
+};
 
 // A pad that answers the joystick driver's queries, with 11 buttons.
 inline PtyJoystickShape test_pad(const char* name, bool hat = false, int axes = 4)

@@ -139,65 +139,6 @@ struct TwoSeconds {
     }
 };
 
-// Root passes every permission check; this drops the capabilities that let it,
-// so that modes stop root as they stop anybody, and gives them back at the end.
-// Capabilities belong to the thread, and the game writes from this one.
-class PermissionsEnforced {
-public:
-    PermissionsEnforced()
-    {
-        if (geteuid() != 0)
-            return;
-        header_.version = _LINUX_CAPABILITY_VERSION_3;
-        header_.pid = 0;
-        if (syscall(SYS_capget, &header_, saved_) != 0)
-            return;
-        __user_cap_data_struct reduced[_LINUX_CAPABILITY_U32S_3];
-        std::copy(std::begin(saved_), std::end(saved_), std::begin(reduced));
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        dropped_ = syscall(SYS_capset, &header_, reduced) == 0;
-    }
-    ~PermissionsEnforced()
-    {
-        if (dropped_)
-            syscall(SYS_capset, &header_, saved_);
-    }
-    PermissionsEnforced(const PermissionsEnforced&) = delete;
-    PermissionsEnforced& operator=(const PermissionsEnforced&) = delete;
-
-private:
-    __user_cap_header_struct header_ = {};
-    __user_cap_data_struct saved_[_LINUX_CAPABILITY_U32S_3] = {};
-    bool dropped_ = false;
-};
-
-// Files may grow to limit bytes and no further; a write past it fails with EFBIG
-// instead of killing the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        old_handler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit reduced = saved_;
-        reduced.rlim_cur = limit;
-        active_ = setrlimit(RLIMIT_FSIZE, &reduced) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, old_handler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool active() const { return active_; }
-
-private:
-    rlimit saved_ = {};
-    sighandler_t old_handler_ = SIG_DFL;
-    bool active_ = false;
-};
-
 // The screen as the game last drew it, one 0xRRGGBB per pixel.
 std::vector<Uint32> screen_pixels()
 {

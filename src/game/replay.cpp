@@ -412,6 +412,11 @@ void replay_state_line(std::string& line, int index)
 int replay_play(const Replay& replay, bool draw, const std::function<void(int index, bool last)>& after_frame)
 {
     replay_start(replay.seed);
+    return replay_play_frames(replay, draw, after_frame);
+}
+
+int replay_play_frames(const Replay& replay, bool draw, const std::function<void(int index, bool last)>& after_frame)
+{
     int index = 0;
     for (const ReplayFrame& frame : replay.frames) {
         if (!RUNNING)

@@ -110,6 +110,9 @@ void replay_state_line(std::string& line, int index);
 // number of frames run.
 int replay_play(const Replay& replay, bool draw, const std::function<void(int index, bool last)>& after_frame);
 
+// The same frames on a game already started with the replay's seed.
+int replay_play_frames(const Replay& replay, bool draw, const std::function<void(int index, bool last)>& after_frame);
+
 // Plays the replay without drawing, appends the state line of every
 // `dump_every`th frame and of the last one to `dump`, and shuts the game down.
 // Returns the number of frames run.
