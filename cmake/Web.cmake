@@ -44,14 +44,14 @@ foreach(flight ${demo_flights})
 endforeach()
 target_link_options(vostrel PRIVATE ${preload}
   -sENVIRONMENT=web -sMODULARIZE=0 -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_web_hide,_web_quit,_web_state,_web_pads_changed,_web_touch,_web_pause,_web_trace,_web_flight_text,_web_flight_name,_web_click,_web_play_flight,_malloc,_free
+  -sEXPORTED_FUNCTIONS=_main,_web_hide,_web_quit,_web_state,_web_pads_changed,_web_touch,_web_pause,_web_trace,_web_flight_text,_web_flight_name,_web_click,_web_play_flight,_web_flight_proof,_web_verify,_web_daily_seed,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,HEAPU8)
 set_target_properties(vostrel PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${page_dir}
   LINK_DEPENDS "${web_js_libraries};${demo_flights};${PROJECT_SOURCE_DIR}/data/lander_engine.wav;${PROJECT_SOURCE_DIR}/data/lander_explode.wav")
 # The page's files, said once: copied here, kept offline by the service worker
 # and checked by the build test (page-files.json).
-set(page_sources index.html page.js flight.js page.css touch.js manifest.webmanifest icon-192.png icon-512.png)
+set(page_sources index.html page.js flight.js scores.js page.css touch.js manifest.webmanifest icon-192.png icon-512.png)
 set(page_built vostrel.js vostrel.wasm vostrel.data)
 foreach(file ${page_sources})
   add_custom_command(OUTPUT ${page_dir}/${file}

@@ -18,31 +18,42 @@
 
   vostrel.flightReady = function() { save.hidden = false; };
 
+  // The player's flight so far as its file's bytes, and a name for the file.
+  vostrel.flightBytes = function() {
+    return new TextEncoder().encode(Module.UTF8ToString(Module._web_flight_text()));
+  };
+  vostrel.flightName = function() {
+    return Module.UTF8ToString(Module._web_flight_name());
+  };
   save.onclick = function() {
-    var text = Module.UTF8ToString(Module._web_flight_text());
-    var name = Module.UTF8ToString(Module._web_flight_name());
-    vostrel.file(name, new TextEncoder().encode(text));
+    vostrel.file(vostrel.flightName(), vostrel.flightBytes());
   };
 
+  // Plays the flight in `bytes` from the player's file (or link) `name` in
+  // place of whatever runs; false, with the player told why, when it cannot.
   // The bytes go to the game as they are: its reader tells a bad file apart.
-  function play(file) {
+  vostrel.playFlight = function(name, bytes) {
     if (!Module._web_play_flight || !Module.HEAPU8) {
       vostrel.say('The game is still loading; open the flight again in a moment.', true, false);
-      return;
+      return false;
     }
+    var at = Module._malloc(Math.max(1, bytes.length));
+    Module.HEAPU8.set(bytes, at);
+    var error = Module.ccall('web_play_flight', 'string', ['string', 'number', 'number'],
+                             [name, at, bytes.length]);
+    Module._free(at);
+    if (error) {
+      vostrel.say('This flight cannot be played: ' + error, true, false);
+      return false;
+    }
+    save.hidden = true;
+    vostrel.restart(name);
+    return true;
+  };
+
+  function play(file) {
     file.arrayBuffer().then(function(buffer) {
-      var bytes = new Uint8Array(buffer);
-      var at = Module._malloc(Math.max(1, bytes.length));
-      Module.HEAPU8.set(bytes, at);
-      var error = Module.ccall('web_play_flight', 'string', ['string', 'number', 'number'],
-                               [file.name, at, bytes.length]);
-      Module._free(at);
-      if (error) {
-        vostrel.say('This flight cannot be played: ' + error, true, false);
-        return;
-      }
-      save.hidden = true;
-      vostrel.restart(file.name);
+      vostrel.playFlight(file.name, new Uint8Array(buffer));
     }, function() {
       vostrel.say('The file ' + file.name + ' could not be read.', true, false);
     });

@@ -81,6 +81,14 @@ mergeInto(LibraryManager.library, {
     if (hook) hook();
   },
 
+  // A game of the player's flight is over, with its score: the page may keep
+  // the flight so far among the best.
+  web_game_over__deps: ['$VOSTREL'],
+  web_game_over: function(score) {
+    var hook = VOSTREL.hooks().gameOver;
+    if (hook) hook(score);
+  },
+
   web_note_file__deps: ['$VOSTREL'],
   web_note_file: function(fd) {
     var stream = FS.getStream(fd);

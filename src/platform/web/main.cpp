@@ -3,7 +3,8 @@
 // each advancing the game frames that the pacer says are due and drawing and
 // showing only the last, from the keyboard, pads and touch (recording the
 // flight for "Save flight") or from a replay, committed or opened by the
-// player, and tells the page when it stops.
+// player, and tells the page when it stops, when a game is over and what a
+// flight proves.
 
 #include <emscripten.h>
 
@@ -18,6 +19,8 @@
 #include "pacer.h"
 #include "pads.h"
 #include "present_web.h"
+#include "proof.h"
+#include "daily.h"
 #include "replay.h"
 
 // In web/glue.js.
@@ -29,12 +32,15 @@ void web_hand_files();
 double web_refresh_time();
 void web_trace_line(const char* line);
 void web_flight_ready();
+void web_game_over(int score);
 }
 
 namespace {
 
-// A replay's frames, or none when the keyboard plays.
+// A replay's frames, or none when the keyboard plays, and the seed it plays
+// with (?seed= may give another).
 Replay REPLAY;
+unsigned REPLAY_SEED = 0;
 bool REPLAYING = false;
 ReplayWatch WATCH;
 // The player's own flight, and whether a game has started in it.
@@ -49,6 +55,10 @@ bool PADS_CHANGED = false;
 // Whether each frame's held actions and state go to the page (for its tests).
 bool TRACING = false;
 int TRACED_FRAME = 0;
+// The mode after the last frame, to see a game go over.
+int LAST_MODE = GAME_IDLE;
+// What the flight being watched proves, or why it proves nothing.
+std::string PROOF;
 
 void dump_state(int index)
 {
@@ -116,6 +126,10 @@ void frame(bool draw)
         PLAYED = true;
         web_flight_ready();
     }
+    // The flight so far ends with that game: the page may keep it.
+    if (!REPLAYING && GAME_MODE == GAME_OVER && LAST_MODE != GAME_OVER)
+        web_game_over(LANDER.score);
+    LAST_MODE = GAME_MODE;
     if (!game_running())
         stop("The game has ended.");
 }
@@ -135,10 +149,25 @@ void refresh()
         present_show();
 }
 
+// The proof line of `flight`, or what kept it from being played. Starts and
+// shuts down a game of its own: whatever ran is gone.
+void prove(const Replay& flight, std::string& line)
+{
+    try {
+        FlightProof proof;
+        proof_of_flight(flight, proof);
+        proof_format(proof, line);
+    } catch (const std::exception& e) {
+        line = std::string("The flight could not be played: ") + e.what();
+    }
+    game_cleanup();
+}
+
 // Starts the game anew on the replay in REPLAY; false with the page told why.
 bool start_replay(unsigned seed)
 {
     REPLAYING = true;
+    REPLAY_SEED = seed;
     WATCH = ReplayWatch();
     WATCH.replay = &REPLAY;
     try {
@@ -253,9 +282,58 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_play_flight(const char* name, co
     replay_record(nullptr);
     game_cleanup();
     REPLAY = std::move(flight);
+    prove(REPLAY, PROOF);
     if (start_replay(REPLAY.seed))
         emscripten_set_main_loop(refresh, 0, 0);
     return error.c_str();
+}
+
+// What the flight being watched proves (its proof line), or why it proves
+// nothing; "" while none is watched.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_flight_proof()
+{
+    return PROOF.c_str();
+}
+
+// The proof line of the flight in `size` bytes of text, or the reader's
+// message. The proof plays the flight on the game's own state, so the game
+// that ran is then brought back to where it was by replaying its frames so far
+// without drawing (the player's recording, or the watched flight up to its
+// frame): the same state, as replays give, and nothing recorded twice.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_verify(const char* bytes, int size)
+{
+    static std::string line;
+    Replay flight;
+    if (!replay_parse(std::string(bytes, static_cast<size_t>(size)), "flight", flight, line))
+        return line.c_str();
+    if (!STOPPED) {
+        replay_record(nullptr);
+        game_cleanup();
+    }
+    prove(flight, line);
+    if (STOPPED)
+        return line.c_str();
+    const Replay& ran = REPLAYING ? REPLAY : RECORDED;
+    const size_t frames = REPLAYING ? WATCH.next : RECORDED.frames.size();
+    try {
+        replay_start(REPLAYING ? REPLAY_SEED : RECORDED.seed);
+        for (size_t i = 0; i < frames && game_running(); ++i) {
+            replay_apply_frame(ran.frames[i]);
+            game_advance();
+        }
+    } catch (const std::exception& e) {
+        stop((std::string("The game could not go on: ") + e.what()).c_str());
+        return line.c_str();
+    }
+    if (!REPLAYING)
+        replay_record(&RECORDED);
+    return line.c_str();
+}
+
+// The seed of the day's terrain, the same for every player on that day (UTC).
+extern "C" EMSCRIPTEN_KEEPALIVE unsigned web_daily_seed(int year, int month, int day)
+{
+    return daily_seed(year, month, day);
 }
 
 // Arguments from the page, already checked there: [--seed N] [--replay NAME].
@@ -279,7 +357,10 @@ int main(int argc, char** argv)
             web_stopped(("There is no replay named '" + replay + "'.").c_str(), 1);
             return 0;
         }
-        if (!start_replay(seeded ? seed : REPLAY.seed))
+        if (seeded)
+            REPLAY.seed = seed;
+        prove(REPLAY, PROOF);
+        if (!start_replay(REPLAY.seed))
             return 0;
     } else {
         try {
