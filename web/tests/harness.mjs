@@ -67,12 +67,12 @@ export async function browser(emulate = {}, flags = []) {
 
 // One server and one browser for all the tests of a file: `url` and `context`
 // are there once the file's tests start, and both are closed after them.
-export function sharedBrowser(emulate = {}) {
+export function sharedBrowser(emulate = {}, flags = []) {
   const site = {};
   let server, chrome;
   before(async () => {
     server = await serve();
-    chrome = await browser(emulate);
+    chrome = await browser(emulate, flags);
     site.url = server.url;
     site.context = chrome.context;
   });
