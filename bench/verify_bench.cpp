@@ -20,10 +20,10 @@ Replay hour_flight()
 {
     Replay flight;
     flight.seed = 3;
-    while (flight.frames.size() < static_cast<size_t>(HOUR)) {
-        flight.frames.push_back({"C", ""});
-        for (int i = 0; i < 4000 && flight.frames.size() < static_cast<size_t>(HOUR); ++i)
-            flight.frames.push_back({i % 90 < 60 ? "U" : "LU", ""});
+    while (replay_frame_count(flight) < static_cast<size_t>(HOUR)) {
+        replay_add_frame(flight, {"C", ""});
+        for (int i = 0; i < 4000 && replay_frame_count(flight) < static_cast<size_t>(HOUR); ++i)
+            replay_add_frame(flight, {i % 90 < 60 ? "U" : "LU", ""});
     }
     return flight;
 }

@@ -1765,10 +1765,10 @@ TEST_F(WindowTest, ARecordedFlightPlaysBackAsItWasFlown)
     std::string error;
     ASSERT_TRUE(replay_read(flight.string(), replayed, error)) << error;
     size_t shot_frame = 0;
-    while (shot_frame < replayed.frames.size() && replayed.frames[shot_frame].presses.find('s') == std::string::npos)
+    while (shot_frame < replay_frame_count(replayed) && frame_at(replayed, shot_frame).presses.find('s') == std::string::npos)
         ++shot_frame;
-    ASSERT_LT(shot_frame, replayed.frames.size());
-    replayed.frames.resize(shot_frame);
+    ASSERT_LT(shot_frame, replay_frame_count(replayed));
+    replay_keep_frames(replayed, shot_frame);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     replay_play(replayed, true, [](int, bool) {});

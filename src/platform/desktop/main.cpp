@@ -58,7 +58,9 @@ void catch_quit_signals()
 // the start, and every other mode comes after a launch.
 bool lander_launched(const Replay& flight)
 {
-    for (const ReplayFrame& frame : flight.frames) {
+    ReplayFrame frame;
+    for (size_t index = 0; index < replay_frame_count(flight); ++index) {
+        replay_frame(flight, index, frame);
         if (frame.held.find('C') != std::string::npos)
             return true;
     }
@@ -163,7 +165,7 @@ std::vector<std::string> KEPT;
 // game is this one. A recording cut at its limit proves nothing and is not kept.
 void keep_if_best()
 {
-    if (RECORDED.frames.size() >= REPLAY_MAX_FRAMES)
+    if (replay_frame_count(RECORDED) >= REPLAY_MAX_FRAMES)
         return;
     const std::string directory = best_directory();
     std::string path, error;

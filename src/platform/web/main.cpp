@@ -90,7 +90,7 @@ void stop(const char* message)
 // there will be.
 void frame(bool draw)
 {
-    if (REPLAYING && WATCH.next == REPLAY.frames.size()) {
+    if (REPLAYING && WATCH.next == replay_frame_count(REPLAY)) {
         stop("The replay has ended.");
         return;
     }
@@ -99,7 +99,7 @@ void frame(bool draw)
     if (!REPLAYING)
         game_advance();
     const bool advanced = !REPLAYING || index >= 0;
-    const bool last = !game_running() || (REPLAYING && WATCH.next == REPLAY.frames.size());
+    const bool last = !game_running() || (REPLAYING && WATCH.next == replay_frame_count(REPLAY));
     if (advanced && (draw || last))
         game_draw();
     const double took = emscripten_get_now() - start;
@@ -110,7 +110,7 @@ void frame(bool draw)
     web_frame_time(took);
     web_hand_files();
     // The same lines as replay_dump writes.
-    if (index >= 0 && (index % 4 == 0 || WATCH.next == REPLAY.frames.size() || !game_running()))
+    if (index >= 0 && (index % 4 == 0 || WATCH.next == replay_frame_count(REPLAY) || !game_running()))
         dump_state(index);
     if (!REPLAYING && !PLAYED && game_in_play()) {
         PLAYED = true;
