@@ -3,7 +3,6 @@
 
 #include "best.h"
 
-#include <dirent.h>
 #include <errno.h>
 #include <sys/stat.h>
 
@@ -11,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -91,17 +91,18 @@ std::string best_directory()
 std::vector<BestFlight> best_list(const std::string& directory)
 {
     std::vector<BestFlight> list;
-    DIR* dir = opendir(directory.c_str());
-    if (dir == nullptr)
-        return list;
-    while (const dirent* entry = readdir(dir)) {
+    // The library's walk reads 64-bit directory offsets, which a 32-bit
+    // build's readdir() refuses on a 64-bit file system (armel under qemu).
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
         BestFlight flight;
-        if (parse_name(entry->d_name, flight.score, flight.date)) {
-            flight.path = directory + "/" + entry->d_name;
+        if (parse_name(name, flight.score, flight.date)) {
+            flight.path = directory + "/" + name;
             list.push_back(flight);
         }
     }
-    closedir(dir);
     // The date, then the name, orders equal scores the same way every time.
     std::sort(list.begin(), list.end(), [](const BestFlight& a, const BestFlight& b) {
         if (a.score != b.score)
