@@ -198,7 +198,8 @@ void play_loop()
 // The farewell, naming the best of this run's kept flights that is still kept.
 void say_bye()
 {
-    for (const BestFlight& best : best_list(best_directory())) {
+    const std::vector<BestFlight> list = KEPT.empty() ? std::vector<BestFlight>() : best_list(best_directory());
+    for (const BestFlight& best : list) {
         if (std::find(KEPT.begin(), KEPT.end(), best.path) == KEPT.end())
             continue;
         std::cerr << "Bye! Your game of " << best.score << " points is kept among your best flights; watch it with: "
