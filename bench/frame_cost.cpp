@@ -30,9 +30,11 @@ int main(int argc, char** argv)
         return 1;
     }
     replay_start(replay.seed);
-    for (const ReplayFrame& frame : replay.frames) {
+    ReplayFrame frame;
+    for (size_t index = 0; index < replay_frame_count(replay); ++index) {
         if (!RUNNING)
             break;
+        replay_frame(replay, index, frame);
         replay_apply_frame(frame);
         if (!whole)
             CALLGRIND_ZERO_STATS;

@@ -81,9 +81,11 @@ TEST_P(SteadyFrames, AllocateNothing)
     for (int run = 0; run < 2; ++run) {
         replay_start(replay.seed);
         int frame = 0;
-        for (const ReplayFrame& keys : replay.frames) {
+        ReplayFrame keys;
+        for (size_t index = 0; index < replay_frame_count(replay); ++index) {
             if (!RUNNING)
                 break;
+            replay_frame(replay, index, keys);
             replay_apply_frame(keys);
             allocations = 0;
             counting = run == 1 && frame >= warm_up;

@@ -29,6 +29,31 @@ inline std::string read_file(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A flight's frame by value, all its frames as a list, and its frames set
+// from a list: for tests that build flights or look at them frame by frame.
+inline ReplayFrame frame_at(const Replay& replay, size_t index)
+{
+    ReplayFrame frame;
+    replay_frame(replay, index, frame);
+    return frame;
+}
+
+inline std::vector<ReplayFrame> frames_of(const Replay& replay)
+{
+    std::vector<ReplayFrame> frames;
+    for (size_t index = 0; index < replay_frame_count(replay); ++index)
+        frames.push_back(frame_at(replay, index));
+    return frames;
+}
+
+inline void set_frames(Replay& replay, const std::vector<ReplayFrame>& frames)
+{
+    replay.codes.clear();
+    replay.extras.clear();
+    for (const ReplayFrame& frame : frames)
+        replay_add_frame(replay, frame);
+}
+
 // Files may grow to `limit` bytes; a write past it fails with EFBIG instead of
 // killing the process.
 class FileSizeLimit {

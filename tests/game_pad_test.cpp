@@ -379,12 +379,12 @@ TEST(GamePad, TheRecorderWritesAPadFlightAsKeysThatReplayIt)
     }
     // The frames as the held letters say them: a pad start is C and U together.
     std::string letters;
-    for (const ReplayFrame& frame : recorded.frames)
+    for (const ReplayFrame& frame : frames_of(recorded))
         letters += (frame.held.empty() ? "-" : frame.held) + frame.presses + " ";
     EXPECT_NE(letters.find("UC "), std::string::npos) << letters;
     EXPECT_NE(letters.find("L "), std::string::npos) << letters;
     EXPECT_NE(letters.find("RU "), std::string::npos) << letters;
-    EXPECT_EQ(recorded.frames.back().presses, "Q");
+    EXPECT_EQ(frames_of(recorded).back().presses, "Q");
 
     // Replayed with no pad at all.
     std::string all;
@@ -457,8 +457,8 @@ TEST(GamePad, TheRecorderWritesTheScreenshotButtonAndEachHeldActionOnce)
             for (SDLKey key : c.keys)
                 game.keys[key] = 1;
             game_frame();
-            ASSERT_FALSE(recorded.frames.empty());
-            const ReplayFrame& frame = recorded.frames.back();
+            ASSERT_GT(replay_frame_count(recorded), 0u);
+            const ReplayFrame frame = frame_at(recorded, replay_frame_count(recorded) - 1);
             EXPECT_EQ((frame.held.empty() ? "-" : frame.held) + (frame.presses.empty() ? "" : " " + frame.presses),
                       c.line)
                 << c.name;
@@ -467,7 +467,7 @@ TEST(GamePad, TheRecorderWritesTheScreenshotButtonAndEachHeldActionOnce)
     }
     std::filesystem::current_path(home);
     std::filesystem::remove_all(dir_template);
-    EXPECT_EQ(recorded.frames.size(), 7u);
+    EXPECT_EQ(replay_frame_count(recorded), 7u);
 }
 
 }  // namespace

@@ -138,6 +138,27 @@ expected_argv=$(printf '%s\n' "$binary" "$here/crash.replay" --record="$here/aga
 [ "$game_argv" = "$expected_argv" ] && pass "a lone flight: relative files reach the game absolute" ||
   fail "a lone flight: the game got the arguments '$game_argv'"
 
+# --verify's file is the player's too, proved where the player is, with no display
+# needed; a damaged link is refused for what it is.
+cd "$here"
+status=0
+env -u XDG_DATA_HOME HOME="$home" SDL_VIDEODRIVER=x11 DISPLAY= "$launcher" --verify crash.replay \
+  >"$scratch/out" 2>"$scratch/err" </dev/null || status=$?
+cd - >/dev/null
+if [ "$status" -eq 0 ] && [ "$(cat "$scratch/out")" = "seed 2 frames 260 crashed 134 score 0 fuel 960" ]; then
+  pass "--verify: a relative file is proved, with no display"
+else
+  fail "--verify: status $status, standard output: $(cat "$scratch/out"), standard error: $(cat "$scratch/err")"
+fi
+status=0
+(cd "$here" && env -u XDG_DATA_HOME HOME="$home" "$launcher" --verify "x/#flight=@" \
+   >"$scratch/out" 2>"$scratch/err" </dev/null) || status=$?
+if [ "$status" -eq 2 ] && [ "$(cat "$scratch/err")" = "vostrel: the link's flight is damaged (not base64url)" ]; then
+  pass "--verify: a damaged link is refused with its reason"
+else
+  fail "--verify of a link: status $status, standard error: $(cat "$scratch/err")"
+fi
+
 # From the root directory a name is /name, not //name.
 status=0
 (cd / && env -u XDG_DATA_HOME HOME="$home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$launcher" \

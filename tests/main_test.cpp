@@ -32,7 +32,9 @@
 #include <utility>
 #include <vector>
 
+#include "daily.h"
 #include "fixture.h"
+#include "flight_link.h"
 #include "game.h"
 #include "replay.h"
 #include "sdl_library.h"
@@ -271,10 +273,14 @@ protected:
             fs::remove_all(root_, ignored);
     }
 
-    // The headless drivers first, so a test's own edits override them.
+    // The headless drivers first, so a test's own edits override them; the
+    // best flights kept in the test's own directory, never the player's.
     EnvEdits headless(const EnvEdits& extra = {}) const
     {
-        EnvEdits edits = {{"LSAN_OPTIONS", lsan_options_}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+        EnvEdits edits = {{"LSAN_OPTIONS", lsan_options_},
+                          {"SDL_VIDEODRIVER", "dummy"},
+                          {"SDL_AUDIODRIVER", "dummy"},
+                          {"XDG_DATA_HOME", (root_ / "xdg").string()}};
         edits.insert(edits.end(), extra.begin(), extra.end());
         return edits;
     }
@@ -1759,10 +1765,10 @@ TEST_F(WindowTest, ARecordedFlightPlaysBackAsItWasFlown)
     std::string error;
     ASSERT_TRUE(replay_read(flight.string(), replayed, error)) << error;
     size_t shot_frame = 0;
-    while (shot_frame < replayed.frames.size() && replayed.frames[shot_frame].presses.find('s') == std::string::npos)
+    while (shot_frame < replay_frame_count(replayed) && frame_at(replayed, shot_frame).presses.find('s') == std::string::npos)
         ++shot_frame;
-    ASSERT_LT(shot_frame, replayed.frames.size());
-    replayed.frames.resize(shot_frame);
+    ASSERT_LT(shot_frame, replay_frame_count(replayed));
+    replay_keep_frames(replayed, shot_frame);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     replay_play(replayed, true, [](int, bool) {});
@@ -1799,5 +1805,146 @@ TEST_F(WindowTest, ARecordedFlightPlaysBackAsItWasFlown)
     EXPECT_TRUE(read_file(again_flight) == text) << "a held key steered the playback";
 }
 
+
+// --- proofs and best flights ---------------------------------------------------
+
+// Today's UTC date as --verify names a daily flight's day.
+std::string utc_today()
+{
+    int year, month, day;
+    if (!daily_today(std::time(nullptr), year, month, day))
+        return "";
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+    return text;
+}
+
+// What --verify prints for files and links, without any display or sound
+// device named; and a bad flight refused as --play refuses it.
+TEST_F(MainTest, VerifyPrintsWhatAFlightProves)
+{
+    const std::string daily = std::string("vostrel-replay 1\nseed ") + std::to_string(daily_seed(2026, 12, 17)) +
+                              "\nC\nU\n";
+    std::ofstream(work_ / "daily.replay") << daily;
+    std::ofstream(work_ / "bad.replay") << kFlightHead << "U\nW\n";
+    const std::string landing = (data_ / "replays" / "landing.replay").string();
+    const std::string landing_proof = "seed 6 frames 1794 landed 1668 x5 644 score 644 fuel 787\n";
+    const std::string short_link = flight_link(read_file(landing));
+    const struct {
+        const char* name;
+        std::string flight;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"a file", landing, 0, landing_proof, ""},
+        {"a link", short_link, 0, landing_proof, ""},
+        {"a daily flight names its day", "daily.replay", 0,
+         "seed " + std::to_string(daily_seed(2026, 12, 17)) + " day 2026-12-17 frames 2 score 0 fuel 999\n", ""},
+        {"a malformed file", "bad.replay", 2, "", "vostrel: bad.replay:4: held keys must be letters of LRUC or -\n"},
+        {"a missing file", "none.replay", 2, "", "vostrel: none.replay: cannot be opened: No such file or directory\n"},
+        {"a damaged link", short_link.substr(0, short_link.size() / 8 * 4), 2, "",
+         "vostrel: the link's flight is cut short\n"},
+    };
+    const EnvEdits no_devices = {{"SDL_VIDEODRIVER", std::nullopt}, {"SDL_AUDIODRIVER", std::nullopt},
+                                 {"DISPLAY", std::nullopt}};
+    for (const auto& c : cases) {
+        const Outcome o = run(game_argv({"--verify", c.flight}), headless(no_devices), 60s);
+        ASSERT_TRUE(o.finished && o.exited) << c.name << ": " << describe(o);
+        EXPECT_EQ(o.status, c.status) << c.name << ": " << describe(o);
+        EXPECT_EQ(o.out, c.out) << c.name;
+        EXPECT_EQ(o.err, c.err) << c.name;
+        if (c.status == 2) {
+            const Outcome played = run(game_argv({"--play", c.flight}), headless(), 60s);
+            EXPECT_EQ(played.status, 2) << c.name;
+            EXPECT_EQ(played.err, o.err) << c.name << ": --play says it the same way";
+        }
+    }
+}
+
+// A link plays as its file does.
+TEST_F(MainTest, ALinkPlaysAsItsFile)
+{
+    const Outcome o =
+        run(game_argv({flight_link(kShortFlight), "--record", "new.replay"}), headless(), 60s);
+    expect_clean_exit(o);
+    EXPECT_EQ(read_file(work_ / "new.replay"), kShortFlight);
+}
+
+// --best lists only the flights that replay to the score their names claim.
+TEST_F(MainTest, BestListsOnlyProvedFlights)
+{
+    const fs::path best = root_ / "xdg" / "vostrel" / "best";
+    const Outcome none = run(game_argv({"--best"}), headless(), 60s);
+    ASSERT_TRUE(none.finished && none.exited) << describe(none);
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "vostrel: no best flights kept yet in " + best.string() + "\n");
+
+    fs::create_directories(best);
+    fs::copy_file(data_ / "replays" / "landing.replay", best / "644_2026-12-17_120000.replay");
+    fs::copy_file(data_ / "replays" / "landing.replay", best / "9999_2026-12-17_120001.replay");
+    fs::copy_file(data_ / "replays" / "crash.replay", best / "0_2026-12-17_120002.replay");
+    std::ofstream(best / "700_2026-12-17_120003.replay") << "not a flight\n";
+    const Outcome o = run(game_argv({"--best"}), headless(), 60s);
+    ASSERT_TRUE(o.finished && o.exited) << describe(o);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "1 644 2026-12-17 12:00:00 " + (best / "644_2026-12-17_120000.replay").string() + "\n" +
+                         "2 0 2026-12-17 12:00:02 " + (best / "0_2026-12-17_120002.replay").string() + "\n");
+    EXPECT_EQ(o.err, "");
+}
+
+// A whole daily game played by key presses in a window, the throttle held
+// until the tank is empty: kept among the best, named by the farewell, listed
+// by --best, and proved by --verify to the same score on today's terrain.
+TEST_F(WindowTest, AGamePlayedToItsEndIsKeptAmongTheBest)
+{
+    const std::string day_before = utc_today();
+    const unsigned long window = start_game({}, {"--daily"});
+    if (window == 0)
+        FAIL() << "no window captioned \"" GAME_CAPTION "\": " << describe(game_->finish(0ms));
+    const std::string id = std::to_string(window);
+    ASSERT_TRUE(xdotool({"keydown", "--window", id, "Control_L"}).has_value());
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(xdotool({"keyup", "--window", id, "Control_L"}).has_value());
+    ASSERT_TRUE(xdotool({"keydown", "--window", id, "Up"}).has_value());
+
+    // The tank lasts about 100 s of throttle, and each crash waits 3.5 s.
+    const fs::path best = root_ / "xdg" / "vostrel" / "best";
+    const auto deadline = std::chrono::steady_clock::now() + 400s;
+    std::vector<fs::path> kept;
+    while (kept.empty() && game_->running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1s);
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(best, ignored)) {
+            if (entry.path().extension() == ".replay")
+                kept.push_back(entry.path());
+        }
+    }
+    ASSERT_TRUE(xdotool({"keyup", "--window", id, "Up"}).has_value());
+    ASSERT_EQ(kept.size(), 1u) << "no flight kept: " << describe(game_->finish(0ms));
+    ASSERT_TRUE(xdotool({"key", "--window", id, "Return"}).has_value());
+    const Outcome o = game_->finish(kRunLimit);
+    ASSERT_TRUE(o.finished && o.exited) << describe(o);
+    EXPECT_EQ(o.status, 0);
+    const std::string name = kept[0].filename().string();
+    const std::string score = name.substr(0, name.find('_'));
+    EXPECT_EQ(o.err, "Bye! Your game of " + score + " points is kept among your best flights; watch it with: "
+                     "vostrel --play " + kept[0].string() + "\n");
+
+    const Outcome listed = run(game_argv({"--best"}), headless(), 60s);
+    ASSERT_TRUE(listed.finished && listed.exited) << describe(listed);
+    EXPECT_TRUE(starts_with(listed.out, "1 " + score + " ")) << listed.out;
+    EXPECT_TRUE(ends_with(listed.out, " " + kept[0].string() + "\n")) << listed.out;
+
+    const Outcome proved = run(game_argv({"--verify", kept[0].string()}), headless(), 60s);
+    ASSERT_TRUE(proved.finished && proved.exited) << describe(proved);
+    EXPECT_EQ(proved.status, 0);
+    EXPECT_TRUE(ends_with(proved.out, " score " + score + " fuel 0\n")) << proved.out;
+    const std::string day_after = utc_today();
+    EXPECT_TRUE(proved.out.find(" day " + day_before + " ") != std::string::npos ||
+                proved.out.find(" day " + day_after + " ") != std::string::npos)
+        << proved.out;
+}
 
 }  // namespace

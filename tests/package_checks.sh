@@ -20,7 +20,7 @@ check_package() {
 
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "Depends: $depends"
-  for library in libsdl1.2debian libsdl-mixer1.2 'libsdl-gfx1.2-[0-9]*' 'libstdc++6' libc6; do
+  for library in libsdl1.2debian libsdl-mixer1.2 'libsdl-gfx1.2-[0-9]*' zlib1g 'libstdc++6' libc6; do
     if printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//' | grep -q "^$library\( \|$\)"; then
       pass "Depends names $library"
     else

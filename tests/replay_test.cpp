@@ -194,19 +194,19 @@ TEST_P(CommittedReplay, APauseInTheMiddleChangesNothingOutsideIt)
     Replay paused;
     paused.seed = replay.seed;
     std::vector<bool> in_pause;
-    for (size_t i = 0; i < replay.frames.size(); ++i) {
-        ReplayFrame frame = replay.frames[i];
+    for (size_t i = 0; i < replay_frame_count(replay); ++i) {
+        ReplayFrame frame = frame_at(replay, i);
         for (size_t s = 0; s < starts.size(); ++s) {
             if (starts[s] != i)
                 continue;
             const char* stop = s % 2 == 1 ? "F" : "P";
-            paused.frames.push_back({"LRUC", stop});
+            replay_add_frame(paused, {"LRUC", stop});
             for (int k = 0; k < 7; ++k)
-                paused.frames.push_back({k % 2 ? "LU" : "RC", ""});
+                replay_add_frame(paused, {k % 2 ? "LU" : "RC", ""});
             in_pause.insert(in_pause.end(), 8, true);
             frame.presses = "P" + frame.presses;
         }
-        paused.frames.push_back(frame);
+        replay_add_frame(paused, frame);
         in_pause.push_back(false);
     }
 
@@ -301,8 +301,8 @@ TEST_F(ReplayTest, TheRecorderWritesALostFocusOnlyAndNoOtherWindowChange)
         SCOPED_TRACE(c.name);
         std::vector<std::string> states;
         const Replay replay = record(5, {{"C", {}}, {"", {}}, {"", {c.event}}, {"", {}}}, states);
-        ASSERT_EQ(replay.frames.size(), 4u);
-        EXPECT_EQ(replay.frames[2].presses, c.presses);
+        ASSERT_EQ(replay_frame_count(replay), 4u);
+        EXPECT_EQ(frame_at(replay, 2).presses, c.presses);
         EXPECT_EQ(replayed_states(replay), states);
     }
 }
@@ -324,7 +324,7 @@ TEST_F(ReplayTest, TheRecordersLostFocusPausesTheReplayInTheSameFrame)
     EXPECT_NE(states[3].find(" mode 3 "), std::string::npos) << "the live game paused in that frame";
     EXPECT_NE(states[8].find(" mode 3 "), std::string::npos) << "regaining the focus does not resume";
     EXPECT_NE(states[9].find(" mode 1 "), std::string::npos) << "P does";
-    EXPECT_EQ(replay.frames[3].presses, "F");
+    EXPECT_EQ(frame_at(replay, 3).presses, "F");
     EXPECT_EQ(replayed_states(replay), states);
 }
 
@@ -339,9 +339,9 @@ TEST_F(ReplayTest, TheRecorderWritesAClickOnTheTitleSoThatItReplays)
     ASSERT_EQ(states.size(), frames.size());
     EXPECT_NE(states[1].find(" mode 0 "), std::string::npos);
     EXPECT_NE(states[2].find(" mode 1 "), std::string::npos) << "the click started the game";
-    EXPECT_EQ(replay.frames[2].held, "C");
-    EXPECT_EQ(replay.frames[3].held, "U") << "a click in flight is nothing to replay";
-    EXPECT_EQ(replay.frames[4].held, "LU");
+    EXPECT_EQ(frame_at(replay, 2).held, "C");
+    EXPECT_EQ(frame_at(replay, 3).held, "U") << "a click in flight is nothing to replay";
+    EXPECT_EQ(frame_at(replay, 4).held, "LU");
     EXPECT_EQ(replayed_states(replay), states);
 }
 
@@ -365,7 +365,7 @@ TEST_F(ReplayTest, AReplayThatQuitsEarlyDumpsTheQuittingFrameLast)
         Replay replay;
         replay.seed = 8;
         for (int frame = 0; frame < 20; ++frame)
-            replay.frames.push_back({frame < 2 ? "C" : "U", frame == c.quit_frame ? c.press : ""});
+            replay_add_frame(replay, {frame < 2 ? "C" : "U", frame == c.quit_frame ? c.press : ""});
         std::string dump;
         const int frames = replay_run(replay, c.every, dump);
         EXPECT_EQ(frames, c.quit_frame + 1);
@@ -377,7 +377,7 @@ TEST_F(ReplayTest, AReplayThatQuitsEarlyDumpsTheQuittingFrameLast)
         // The same state as a live game after that frame.
         replay_start(replay.seed);
         for (int frame = 0; frame <= c.quit_frame; ++frame) {
-            replay_apply_frame(replay.frames[frame]);
+            replay_apply_frame(frame_at(replay, static_cast<size_t>(frame)));
             game_frame();
         }
         EXPECT_FALSE(RUNNING);
@@ -401,7 +401,7 @@ TEST_P(CommittedReplay, RecordedAgainGivesTheSameFile)
     again.seed = replay.seed;
     replay_start(replay.seed);
     RECORDING = &again;
-    for (const ReplayFrame& frame : replay.frames) {
+    for (const ReplayFrame& frame : frames_of(replay)) {
         if (!RUNNING)
             break;
         replay_apply_frame(frame);
@@ -411,7 +411,7 @@ TEST_P(CommittedReplay, RecordedAgainGivesTheSameFile)
     game_cleanup();
     std::string text;
     replay_format(again, text);
-    EXPECT_TRUE(text == read_file(path)) << "recorded again: " << again.frames.size() << " frames";
+    EXPECT_TRUE(text == read_file(path)) << "recorded again: " << replay_frame_count(again) << " frames";
 }
 
 // A flight advanced without drawing ends every frame in the state of the
@@ -434,11 +434,47 @@ TEST_P(CommittedReplay, AdvancedAloneGivesTheStatesOfTheDrawnFlight)
         ASSERT_EQ(advanced[i], drawn[i]) << "frame " << i;
 }
 
+// A flight keeps a byte per frame and lists apart only what a byte cannot say:
+// every line still comes back as it was read, in its letters' own order.
+TEST(ReplayFile, FramesComeBackAsTheirLinesSayThem)
+{
+    const struct {
+        const char* line;
+        bool listed;  // apart from the frame's byte
+    } lines[] = {
+        {"-", false},       {"L", false},         {"LRUC", false},   {"RU", false},  {"UC", false},
+        {"UL", true},       {"CU", true},         {"LL", true},      {"- P", true},  {"LU sQ", true},
+        {"C FPF", true},    {"UCRL", true},       {"U", false},
+    };
+    std::string text = "vostrel-replay 1\nseed 77\n";
+    size_t listed = 0;
+    for (const auto& line : lines) {
+        text += std::string(line.line) + "\n";
+        listed += line.listed ? 1 : 0;
+    }
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(replay_parse(text, "letters.replay", replay, error)) << error;
+    EXPECT_EQ(replay.codes.size(), std::size(lines));
+    EXPECT_EQ(replay.extras.size(), listed);
+    std::string written;
+    replay_format(replay, written);
+    EXPECT_EQ(written, text);
+
+    replay_keep_frames(replay, 9);
+    replay_format(replay, written);
+    EXPECT_EQ(written, "vostrel-replay 1\nseed 77\n-\nL\nLRUC\nRU\nUC\nUL\nCU\nLL\n- P\n");
+    EXPECT_EQ(replay.extras.size(), 4u) << "the frames cut off are no longer listed";
+    replay_add_frame(replay, {"R", "s"});
+    EXPECT_EQ(frame_at(replay, 9).held, "R");
+    EXPECT_EQ(frame_at(replay, 9).presses, "s");
+}
+
 TEST(ReplayFile, RoundTripsThroughWriteAndRead)
 {
     Replay replay;
     replay.seed = 4242;
-    replay.frames = {{"", ""}, {"LU", ""}, {"C", "s"}, {"", "QX"}, {"R", "P"}, {"", "FP"}};
+    set_frames(replay, {{"", ""}, {"LU", ""}, {"C", "s"}, {"", "QX"}, {"R", "P"}, {"", "FP"}, {"UL", ""}, {"CC", ""}});
     char path[] = "/tmp/vostrel-replay-XXXXXX";
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
@@ -449,10 +485,10 @@ TEST(ReplayFile, RoundTripsThroughWriteAndRead)
     ASSERT_TRUE(replay_read(path, back, error)) << error;
     std::remove(path);
     EXPECT_EQ(back.seed, 4242u);
-    ASSERT_EQ(back.frames.size(), replay.frames.size());
-    for (size_t i = 0; i < back.frames.size(); ++i) {
-        EXPECT_EQ(back.frames[i].held, replay.frames[i].held) << i;
-        EXPECT_EQ(back.frames[i].presses, replay.frames[i].presses) << i;
+    ASSERT_EQ(replay_frame_count(back), replay_frame_count(replay));
+    for (size_t i = 0; i < replay_frame_count(back); ++i) {
+        EXPECT_EQ(frame_at(back, i).held, frame_at(replay, i).held) << i;
+        EXPECT_EQ(frame_at(back, i).presses, frame_at(replay, i).presses) << i;
     }
 }
 
@@ -565,7 +601,7 @@ TEST(ReplayFile, TakesWhatTheLimitsAllow)
         std::string error;
         EXPECT_TRUE(replay_read(file.path, replay, error)) << c.name << ": " << error;
         EXPECT_EQ(replay.seed, 4294967295u) << c.name;
-        EXPECT_EQ(replay.frames.size(), c.frames) << c.name;
+        EXPECT_EQ(replay_frame_count(replay), c.frames) << c.name;
     }
 }
 
@@ -615,7 +651,7 @@ TEST(ReplayFile, ARecordingTargetIsCheckedWithoutTouchingIt)
 
     Replay replay;
     replay.seed = 9;
-    replay.frames = {{"U", ""}};
+    set_frames(replay, {{"U", ""}});
     EXPECT_FALSE(replay_write(root + "/sub", replay)) << "a directory is not written over";
     EXPECT_TRUE(replay_write(kept, replay));
     EXPECT_EQ(read_file(kept), "vostrel-replay 1\nseed 9\nU\n");
@@ -683,16 +719,16 @@ TEST_F(ReplayTest, TheGameRecordsWhatEachFrameTookAndItReplaysTheSame)
     // Lines after the quitting one are never run: the dump ends with its state.
     // Replayed in the scratch directory too, where its screenshot goes.
     Replay replayed = recorded;
-    replayed.frames.push_back({"U", ""});
-    replayed.frames.push_back({"", "P"});
+    replay_add_frame(replayed, {"U", ""});
+    replay_add_frame(replayed, {"", "P"});
     std::string dump;
     const int run = replay_run(replayed, 1, dump);
     std::filesystem::current_path(home);
     std::filesystem::remove_all(dir);
 
-    ASSERT_EQ(recorded.frames.size(), steps.size());
+    ASSERT_EQ(replay_frame_count(recorded), steps.size());
     for (size_t i = 0; i < steps.size(); ++i) {
-        const ReplayFrame& frame = recorded.frames[i];
+        const ReplayFrame frame = frame_at(recorded, i);
         EXPECT_EQ((frame.held.empty() ? "-" : frame.held) + (frame.presses.empty() ? "" : " " + frame.presses),
                   steps[i].line)
             << steps[i].name;
@@ -724,7 +760,7 @@ TEST(ReplayFile, AFailedWriteKeepsTheOldFlightAndLeavesNoTemporaryFile)
     const std::string kept = std::string(dir) + "/kept.replay";
     std::ofstream(kept) << "the old flight\n";
     Replay long_flight;
-    long_flight.frames.assign(1000, ReplayFrame{"LU", ""});
+    set_frames(long_flight, std::vector<ReplayFrame>(1000, ReplayFrame{"LU", ""}));
     {
         FileSizeLimit limit(100);
         ASSERT_TRUE(limit.active());
@@ -744,7 +780,7 @@ TEST(ReplayFile, AWrittenFlightHasTheModeOfANewFile)
     char dir[] = "/tmp/vostrel-mode-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     Replay flight;
-    flight.frames = {{"U", ""}};
+    set_frames(flight, {{"U", ""}});
     for (const mode_t mask : {mode_t(022), mode_t(027), mode_t(002)}) {
         const mode_t saved = umask(mask);
         const std::string path = std::string(dir) + "/flight" + std::to_string(mask) + ".replay";
@@ -789,7 +825,7 @@ TEST(ReplayFile, AReadOnlyTargetIsRefused)
 TEST_F(ReplayTest, TheRecorderStopsAtTheReadersLimit)
 {
     Replay recorded;
-    recorded.frames.resize(REPLAY_MAX_FRAMES - 1);
+    recorded.codes.resize(REPLAY_MAX_FRAMES - 1);
     RECORDING = &recorded;
     Uint8 keys[SDLK_LAST] = {};
     keys[SDLK_LEFT] = 1;
@@ -800,9 +836,10 @@ TEST_F(ReplayTest, TheRecorderStopsAtTheReadersLimit)
         replay_record_held(keys, none);
     }
     RECORDING = nullptr;
-    EXPECT_EQ(recorded.frames.size(), REPLAY_MAX_FRAMES);
-    EXPECT_LE(recorded.frames.back().presses.size(), 1u) << recorded.frames.back().presses;
-    EXPECT_LE(recorded.frames.back().held.size(), 1u) << recorded.frames.back().held;
+    EXPECT_EQ(replay_frame_count(recorded), REPLAY_MAX_FRAMES);
+    const ReplayFrame last = frame_at(recorded, REPLAY_MAX_FRAMES - 1);
+    EXPECT_LE(last.presses.size(), 1u) << last.presses;
+    EXPECT_LE(last.held.size(), 1u) << last.held;
     std::string text;
     replay_format(recorded, text);
     Replay back;
@@ -819,7 +856,7 @@ protected:
     void start(const std::vector<ReplayFrame>& frames)
     {
         flight_.seed = 5;
-        flight_.frames = frames;
+        set_frames(flight_, frames);
         replay_start(flight_.seed);
         watch_ = ReplayWatch();
         watch_.replay = &flight_;

@@ -77,6 +77,20 @@ TEST(Usage, TheFilesOfACommandLine)
         {"play and a lone file", {"--play", "a", "b"}, "", "", "more than one flight to play"},
         {"play twice", {"--play", "a", "--play=b"}, "", "", "more than one flight to play"},
         {"record twice", {"--record", "a", "--record", "b"}, "", "", "--record is given twice"},
+        {"a link plays", {"https://x.org/#flight=abc"}, "", "https://x.org/#flight=abc", ""},
+        {"daily", {"--daily"}, "", "", ""},
+        {"daily and record", {"--daily", "--record", "a"}, "a", "", ""},
+        {"daily twice", {"--daily", "--daily"}, "", "", "--daily is given twice"},
+        {"daily plays no flight", {"--daily", "b"}, "", "", "--daily starts a game"},
+        {"verify", {"--verify", "v"}, "", "", ""},
+        {"verify with =", {"--verify=v"}, "", "", ""},
+        {"verify with no file", {"--verify"}, "", "", "--verify needs a FILE"},
+        {"verify twice", {"--verify", "v", "--verify", "w"}, "", "", "--verify is given twice"},
+        {"verify and play", {"--verify", "v", "b"}, "", "", "--verify proves one flight"},
+        {"verify and record", {"--record", "a", "--verify", "v"}, "", "", "--verify proves one flight"},
+        {"best", {"--best"}, "", "", ""},
+        {"best and play", {"--best", "b"}, "", "", "--best lists"},
+        {"best and daily", {"--daily", "--best"}, "", "", "--best lists"},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv = {"vostrel"};
@@ -88,6 +102,10 @@ TEST(Usage, TheFilesOfACommandLine)
         if (accepted) {
             EXPECT_EQ(files.record, c.record) << c.name;
             EXPECT_EQ(files.play, c.play) << c.name;
+            const std::string verify = std::string(c.name).rfind("verify", 0) == 0 ? "v" : "";
+            EXPECT_EQ(files.verify, verify) << c.name;
+            EXPECT_EQ(files.best, std::string(c.name) == "best") << c.name;
+            EXPECT_EQ(files.daily, std::string(c.name).rfind("daily", 0) == 0) << c.name;
         } else {
             EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
         }

@@ -33,7 +33,7 @@ Replay play(unsigned seed, int limit, const Script& script)
             break;
         replay_apply_frame(keys);
         game_frame();
-        replay.frames.push_back(keys);
+        replay_add_frame(replay, keys);
     }
     game_cleanup();
     return replay;
@@ -133,7 +133,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
         }
-        std::printf("%s: %zu frames\n", path.c_str(), replay.frames.size());
+        std::printf("%s: %zu frames\n", path.c_str(), replay_frame_count(replay));
     }
     return 0;
 }

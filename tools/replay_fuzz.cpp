@@ -25,10 +25,13 @@ bool names_a_line(const std::string& error)
 
 bool same(const Replay& a, const Replay& b)
 {
-    if (a.seed != b.seed || a.frames.size() != b.frames.size())
+    if (a.seed != b.seed || replay_frame_count(a) != replay_frame_count(b))
         return false;
-    for (size_t i = 0; i < a.frames.size(); ++i) {
-        if (a.frames[i].held != b.frames[i].held || a.frames[i].presses != b.frames[i].presses)
+    ReplayFrame first, second;
+    for (size_t i = 0; i < replay_frame_count(a); ++i) {
+        replay_frame(a, i, first);
+        replay_frame(b, i, second);
+        if (first.held != second.held || first.presses != second.presses)
             return false;
     }
     return true;
@@ -52,11 +55,13 @@ bool replay_fuzz_one(const uint8_t* data, size_t size, std::string& failure)
         failure = "a message with a flight: " + error;
         return false;
     }
-    if (replay.frames.size() > REPLAY_MAX_FRAMES) {
+    if (replay_frame_count(replay) > REPLAY_MAX_FRAMES) {
         failure = "more frames than the limit";
         return false;
     }
-    for (const ReplayFrame& frame : replay.frames) {
+    ReplayFrame frame;
+    for (size_t i = 0; i < replay_frame_count(replay); ++i) {
+        replay_frame(replay, i, frame);
         if (frame.held.find_first_not_of("LRUC") != std::string::npos ||
             frame.presses.find_first_not_of("sQXPF") != std::string::npos) {
             failure = "a frame of other letters: '" + frame.held + " " + frame.presses + "'";

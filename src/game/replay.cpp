@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,9 @@ namespace {
 
 const char HEADER[] = "vostrel-replay ";
 const char VERSION[] = "1";
+// The held letters in the order of their bits, which is the order in which
+// the keyboard's letters are recorded.
+const char HELD_LETTERS[] = "LRUC";
 
 bool valid_letters(const std::string& text, const char* allowed)
 {
@@ -73,7 +77,79 @@ std::string make_temporary(const std::string& path, int& fd)
     return fd < 0 ? std::string() : name;
 }
 
+// The letters of a frame's held bits, in their order.
+void held_of_bits(unsigned char code, std::string& held)
+{
+    held.clear();
+    for (int bit = 0; bit < 4; ++bit) {
+        if (code & (1u << bit))
+            held += HELD_LETTERS[bit];
+    }
+}
+
+// The bits of held letters, or REPLAY_EXTRA when the bits cannot say them
+// exactly: a letter twice, or out of their order.
+unsigned char bits_of_held(const std::string& held)
+{
+    unsigned char code = 0;
+    int last = -1;
+    for (char letter : held) {
+        const char* at = std::strchr(HELD_LETTERS, letter);
+        const int bit = at != nullptr && letter != '\0' ? static_cast<int>(at - HELD_LETTERS) : -1;
+        if (bit <= last)
+            return REPLAY_EXTRA;
+        code = static_cast<unsigned char>(code | (1u << bit));
+        last = bit;
+    }
+    return code;
+}
+
+// The listed frame `index`, which is marked REPLAY_EXTRA.
+const ReplayExtra& extra_of(const Replay& replay, size_t index)
+{
+    const auto at = std::lower_bound(replay.extras.begin(), replay.extras.end(), index,
+                                     [](const ReplayExtra& extra, size_t frame) { return extra.frame < frame; });
+    return *at;
+}
+
 }  // namespace
+
+size_t replay_frame_count(const Replay& replay)
+{
+    return replay.codes.size();
+}
+
+void replay_frame(const Replay& replay, size_t index, ReplayFrame& frame)
+{
+    const unsigned char code = replay.codes[index];
+    if (code & REPLAY_EXTRA) {
+        const ReplayExtra& extra = extra_of(replay, index);
+        frame.held = extra.held;
+        frame.presses = extra.presses;
+    } else {
+        held_of_bits(code, frame.held);
+        frame.presses.clear();
+    }
+}
+
+void replay_add_frame(Replay& replay, const ReplayFrame& frame)
+{
+    unsigned char code = bits_of_held(frame.held);
+    if (!frame.presses.empty())
+        code = REPLAY_EXTRA;
+    if (code & REPLAY_EXTRA)
+        replay.extras.push_back({replay.codes.size(), frame.held, frame.presses});
+    replay.codes.push_back(code);
+}
+
+void replay_keep_frames(Replay& replay, size_t count)
+{
+    if (count >= replay.codes.size())
+        return;
+    replay.codes.resize(count);
+    while (!replay.extras.empty() && replay.extras.back().frame >= count)
+        replay.extras.pop_back();
+}
 
 bool replay_parse(const std::string& text, const std::string& name, Replay& replay, std::string& error)
 {
@@ -155,9 +231,9 @@ bool replay_parse(const std::string& text, const std::string& name, Replay& repl
             return fail("held keys must be letters of LRUC or -");
         if (!valid_letters(frame.presses, "sQXPF"))
             return fail("presses must be letters of sQXPF");
-        if (replay.frames.size() == REPLAY_MAX_FRAMES)
+        if (replay_frame_count(replay) == REPLAY_MAX_FRAMES)
             return fail("too many frames for a replay (more than " + std::to_string(REPLAY_MAX_FRAMES) + ")");
-        replay.frames.push_back(frame);
+        replay_add_frame(replay, frame);
     }
     if (number < 2) {
         number = number + 1;
@@ -217,7 +293,11 @@ bool replay_read(const std::string& path, Replay& replay, std::string& error)
 void replay_format(const Replay& replay, std::string& text)
 {
     text = std::string(HEADER) + VERSION + "\nseed " + std::to_string(replay.seed) + "\n";
-    for (const ReplayFrame& frame : replay.frames) {
+    // Mostly two bytes a frame.
+    text.reserve(text.size() + 3 * replay_frame_count(replay));
+    ReplayFrame frame;
+    for (size_t index = 0; index < replay_frame_count(replay); ++index) {
+        replay_frame(replay, index, frame);
         text += frame.held.empty() ? "-" : frame.held;
         if (!frame.presses.empty())
             text += " " + frame.presses;
@@ -315,6 +395,8 @@ bool replay_check_writable(const std::string& path, std::string& error)
 void replay_record(Replay* flight)
 {
     RECORDING = flight;
+    if (flight != nullptr)
+        flight->codes.reserve(REPLAY_MAX_FRAMES);
 }
 
 void replay_start(unsigned seed)
@@ -356,30 +438,45 @@ const Uint8* replay_playback_keys()
 void replay_record_frame()
 {
     // Past the limit the recording stops, so that the file stays readable.
-    if (RECORDING != nullptr && RECORDING->frames.size() < REPLAY_MAX_FRAMES)
-        RECORDING->frames.emplace_back();
+    if (RECORDING != nullptr && RECORDING->codes.size() < REPLAY_MAX_FRAMES)
+        RECORDING->codes.push_back(0);
 }
 
-// The frame being recorded; none once the recording has reached its limit.
-static ReplayFrame* recorded_frame()
+// Whether a frame is being recorded; none once the recording has reached its limit.
+static bool recording_frame()
 {
-    if (RECORDING == nullptr || RECORDING->frames.empty() || RECORDING->frames.size() >= REPLAY_MAX_FRAMES)
-        return nullptr;
-    return &RECORDING->frames.back();
+    return RECORDING != nullptr && !RECORDING->codes.empty() && RECORDING->codes.size() < REPLAY_MAX_FRAMES;
+}
+
+// The frame being recorded, listed apart from now on: it is the last listed.
+static ReplayExtra& recorded_extra()
+{
+    unsigned char& code = RECORDING->codes.back();
+    if (!(code & REPLAY_EXTRA)) {
+        ReplayExtra extra = {RECORDING->codes.size() - 1, std::string(), std::string()};
+        held_of_bits(code, extra.held);
+        RECORDING->extras.push_back(extra);
+        code = REPLAY_EXTRA;
+    }
+    return RECORDING->extras.back();
 }
 
 void replay_record_press(char letter)
 {
-    if (ReplayFrame* frame = recorded_frame())
-        frame->presses += letter;
+    if (recording_frame())
+        recorded_extra().presses += letter;
 }
 
 void replay_record_held(const Uint8* keys, const InputActions& held)
 {
-    ReplayFrame* frame = recorded_frame();
-    if (frame == nullptr)
+    if (!recording_frame())
         return;
-    std::string& letters = frame->held;
+    unsigned char& code = RECORDING->codes.back();
+    std::string letters;
+    if (code & REPLAY_EXTRA)
+        letters = RECORDING->extras.back().held;
+    else
+        held_of_bits(code, letters);
     for (const InputKey& key : INPUT_KEYS) {
         if (key.held && keys[key.key])
             add_letter(letters, key.letter);
@@ -392,6 +489,11 @@ void replay_record_held(const Uint8* keys, const InputActions& held)
     by_devices.throttle = held.throttle && !by_keys.throttle;
     by_devices.start = held.start && !by_keys.start;
     input_add_letters(by_devices, letters);
+    const unsigned char bits = bits_of_held(letters);
+    if ((code & REPLAY_EXTRA) || (bits & REPLAY_EXTRA))
+        recorded_extra().held = letters;
+    else
+        code = bits;
     if (held.quit)
         replay_record_press('Q');
 }
@@ -417,17 +519,19 @@ int replay_play(const Replay& replay, bool draw, const std::function<void(int in
 
 int replay_play_frames(const Replay& replay, bool draw, const std::function<void(int index, bool last)>& after_frame)
 {
+    const int count = static_cast<int>(replay_frame_count(replay));
+    ReplayFrame frame;
     int index = 0;
-    for (const ReplayFrame& frame : replay.frames) {
+    for (; index < count; ++index) {
         if (!RUNNING)
             break;
+        replay_frame(replay, static_cast<size_t>(index), frame);
         replay_apply_frame(frame);
         if (draw)
             game_frame();
         else
             game_advance();
-        after_frame(index, index + 1 == static_cast<int>(replay.frames.size()) || !RUNNING);
-        ++index;
+        after_frame(index, index + 1 == count || !RUNNING);
     }
     return index;
 }
@@ -470,14 +574,16 @@ int replay_watch_tick(ReplayWatch& watch)
     }
     if (watch.paused || replay_watch_ended(watch))
         return -1;
-    replay_apply_frame(watch.replay->frames[watch.next]);
+    ReplayFrame frame;
+    replay_frame(*watch.replay, watch.next, frame);
+    replay_apply_frame(frame);
     game_advance();
     return static_cast<int>(watch.next++);
 }
 
 bool replay_watch_ended(const ReplayWatch& watch)
 {
-    return !RUNNING || watch.next >= watch.replay->frames.size();
+    return !RUNNING || watch.next >= replay_frame_count(*watch.replay);
 }
 
 void replay_watch(const Replay& replay)

@@ -36,21 +36,53 @@ constexpr size_t REPLAY_MAX_FRAMES = 4 * 60 * 60 * GAME_FRAME_RATE;
 constexpr size_t REPLAY_MAX_LINE = 64;
 constexpr size_t REPLAY_MAX_BYTES = 16 * 1024 * 1024;
 
+// One frame's letters, as its line holds them.
 struct ReplayFrame {
     std::string held;
     std::string presses;
 };
 
+// A frame that its byte cannot hold: one with presses, or with held letters
+// other than each of LRUC at most once in that order (a pad's letter after a
+// key's, or a file written by hand).
+struct ReplayExtra {
+    size_t frame;
+    std::string held;
+    std::string presses;
+};
+
+// A flight, compact so that the game can always record one: a byte per frame,
+// its held letters as bits (REPLAY_HELD_BITS) or REPLAY_EXTRA, and the few
+// frames marked so listed apart in frame order. Four hours take 432 000 bytes
+// and the extras, where a string per frame took tens of megabytes. Read and
+// built through the replay_frame functions below.
 struct Replay {
     unsigned seed = 0;
-    std::vector<ReplayFrame> frames;
+    std::vector<unsigned char> codes;
+    std::vector<ReplayExtra> extras;
 };
+constexpr unsigned char REPLAY_HELD_BITS = 0x0F;  // L, R, U, C from the lowest bit
+constexpr unsigned char REPLAY_EXTRA = 0x10;
+
+// The number of frames.
+size_t replay_frame_count(const Replay& replay);
+
+// Frame `index` (below the count) as its line holds it.
+void replay_frame(const Replay& replay, size_t index, ReplayFrame& frame);
+
+// Adds a frame at the end.
+void replay_add_frame(Replay& replay, const ReplayFrame& frame);
+
+// Keeps the first `count` frames.
+void replay_keep_frames(Replay& replay, size_t count);
 
 // The flight being recorded, or null: each game_frame() adds its line to it.
 // Defined in game.cpp, as every global of the running game.
 extern Replay* RECORDING;
 
-// Records every frame from now on into `flight` (null: none).
+// Records every frame from now on into `flight` (null: none), its room for
+// REPLAY_MAX_FRAMES taken at once so that recording a frame allocates nothing
+// but for the rare frame with presses.
 void replay_record(Replay* flight);
 
 // Parses a replay's text; on failure returns false with "NAME:LINE: what".

@@ -1,19 +1,28 @@
 // The desktop's start: the command line, then the game in a window, playing or
-// showing a recorded flight, and the flight written when it ends.
+// showing a recorded flight, and the flight written when it ends; a game that
+// ends among the player's ten best kept; or a flight proved, or the best
+// flights listed, without a window.
 
 #include <SDL/SDL.h>
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "best.h"
+#include "daily.h"
 #include "game.h"
+#include "link.h"
+#include "proof.h"
 #include "replay.h"
 #include "usage.h"
 
@@ -49,7 +58,9 @@ void catch_quit_signals()
 // the start, and every other mode comes after a launch.
 bool lander_launched(const Replay& flight)
 {
-    for (const ReplayFrame& frame : flight.frames) {
+    ReplayFrame frame;
+    for (size_t index = 0; index < replay_frame_count(flight); ++index) {
+        replay_frame(flight, index, frame);
         if (frame.held.find('C') != std::string::npos)
             return true;
     }
@@ -79,6 +90,123 @@ bool save_flight()
 void save_flight_at_exit()
 {
     save_flight();
+}
+
+// A flight from a file, or from a shared link.
+bool load_flight(const std::string& source, Replay& flight, std::string& error)
+{
+    if (!link_names_flight(source))
+        return replay_read(source, flight, error);
+    std::string text;
+    if (!link_decode(source, text, error))
+        return false;
+    return replay_parse(text, "link", flight, error);
+}
+
+// Proving needs no device: nothing is shown and nothing is heard.
+void run_headless()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+int verify_flight(const std::string& source)
+{
+    Replay flight;
+    std::string error;
+    if (!load_flight(source, flight, error)) {
+        std::cerr << "vostrel: " << error << "\n";
+        return 2;
+    }
+    run_headless();
+    FlightProof proof;
+    try {
+        proof_of_flight(flight, proof);
+    } catch (const std::exception& e) {
+        std::cerr << "vostrel: " << source << ": cannot be played: " << e.what() << "\n";
+        return 1;
+    }
+    std::string line;
+    proof_format(proof, line);
+    std::fputs(line.c_str(), stdout);
+    return 0;
+}
+
+// Only flights that prove the score their names claim are listed.
+int list_best()
+{
+    const std::string directory = best_directory();
+    run_headless();
+    int rank = 0;
+    for (const BestFlight& best : best_list(directory)) {
+        Replay flight;
+        std::string error;
+        FlightProof proof;
+        try {
+            if (!replay_read(best.path, flight, error))
+                continue;
+            proof_of_flight(flight, proof);
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (proof.score != best.score)
+            continue;
+        std::printf("%d %d %s %s\n", ++rank, best.score, best.date.c_str(), best.path.c_str());
+    }
+    if (rank == 0)
+        std::cerr << "vostrel: no best flights kept yet in " << directory << "\n";
+    return 0;
+}
+
+// The flights of this run that made the list.
+std::vector<std::string> KEPT;
+
+// A game has just ended: its flight is everything recorded so far, whose last
+// game is this one. A recording cut at its limit proves nothing and is not kept.
+void keep_if_best()
+{
+    if (replay_frame_count(RECORDED) >= REPLAY_MAX_FRAMES)
+        return;
+    const std::string directory = best_directory();
+    std::string path, error;
+    if (!best_place(directory, LANDER.score, std::time(nullptr), path, error)) {
+        if (!error.empty())
+            std::cerr << "vostrel: " << error << "\n";
+        return;
+    }
+    if (!replay_write(path, RECORDED)) {
+        std::cerr << "vostrel: " << path << ": the flight could not be kept: " << std::strerror(errno) << "\n";
+        return;
+    }
+    best_trim(directory);
+    KEPT.push_back(path);
+}
+
+// The game's own loop, watching for each game's end.
+void play_loop()
+{
+    int mode = GAME_MODE;
+    while (game_running()) {
+        game_frame();
+        if (GAME_MODE == GAME_OVER && mode != GAME_OVER)
+            keep_if_best();
+        mode = GAME_MODE;
+        SDL_framerateDelay(&FPS_MANAGER);
+    }
+}
+
+// The farewell, naming the best of this run's kept flights that is still kept.
+void say_bye()
+{
+    const std::vector<BestFlight> list = KEPT.empty() ? std::vector<BestFlight>() : best_list(best_directory());
+    for (const BestFlight& best : list) {
+        if (std::find(KEPT.begin(), KEPT.end(), best.path) == KEPT.end())
+            continue;
+        std::cerr << "Bye! Your game of " << best.score << " points is kept among your best flights; watch it with: "
+                  << "vostrel --play " << best.path << "\n";
+        return;
+    }
+    std::cerr << "Bye!\n";
 }
 
 // Whether both name one file, through links too; false when either is missing.
@@ -116,8 +244,22 @@ int main(int argc, char** argv)
                   << ": is the flight being played; recording into it would cut it down\n";
         return 2;
     }
+    if (!files.verify.empty())
+        return verify_flight(files.verify);
+    if (files.best)
+        return list_best();
+    unsigned daily = 0;
+    if (files.daily) {
+        int year, month, day;
+        if (daily_today(std::time(nullptr), year, month, day))
+            daily = daily_seed(year, month, day);
+        if (daily == 0) {
+            std::cerr << "vostrel: --daily: the clock's date has no daily terrain\n";
+            return 2;
+        }
+    }
     Replay flight;
-    if (!files.play.empty() && !replay_read(files.play, flight, error)) {
+    if (!files.play.empty() && !load_flight(files.play, flight, error)) {
         std::cerr << "vostrel: " << error << "\n";
         return 2;
     }
@@ -133,14 +275,15 @@ int main(int argc, char** argv)
     int status = 0;
     try {
         // Ticks before SDL_Init: the seed only has to differ from run to run.
-        RECORDED.seed = files.play.empty() ? SDL_GetTicks() : flight.seed;
+        RECORDED.seed = !files.play.empty() ? flight.seed : daily != 0 ? daily : SDL_GetTicks();
         replay_start(RECORDED.seed);
         if (QUIT_SIGNAL != 0)
             game_quit();
-        if (!RECORD_PATH.empty())
+        // Every game is recorded, so that a best one can be kept.
+        if (files.play.empty() || !RECORD_PATH.empty())
             replay_record(&RECORDED);
         if (files.play.empty())
-            game_main_loop();
+            play_loop();
         else
             replay_watch(flight);
     } catch (const std::exception& e) {
@@ -158,6 +301,6 @@ int main(int argc, char** argv)
     // quit as the window's close does.
     if (QUIT_SIGNAL == SIGHUP)
         return 128 + SIGHUP;
-    std::cerr << "Bye!\n";
+    say_bye();
     return 0;
 }

@@ -38,10 +38,32 @@ bool usage_parse_files(int argc, const char* const* argv, UsageFiles& files, std
 {
     bool play_named = false;
     bool record_named = false;
+    bool verify_named = false;
     for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "--version")
             continue;
+        if (arg == "--best" || arg == "--daily") {
+            bool& asked = arg == "--best" ? files.best : files.daily;
+            if (asked) {
+                error = arg + " is given twice";
+                return false;
+            }
+            asked = true;
+            continue;
+        }
+        if (arg == "--verify" || arg.rfind("--verify=", 0) == 0) {
+            if (verify_named) {
+                error = "--verify is given twice";
+                return false;
+            }
+            if (!option_file(argc, argv, i, 8, files.verify)) {
+                error = "--verify needs a FILE";
+                return false;
+            }
+            verify_named = true;
+            continue;
+        }
         const bool record = arg == "--record" || arg.rfind("--record=", 0) == 0;
         const bool play = arg == "--play" || arg.rfind("--play=", 0) == 0;
         if (record || play) {
@@ -73,20 +95,44 @@ bool usage_parse_files(int argc, const char* const* argv, UsageFiles& files, std
         files.play = arg;
         play_named = true;
     }
+    const bool plays = record_named || play_named || files.daily;
+    if (verify_named && (plays || files.best)) {
+        error = "--verify proves one flight and takes no other option";
+        return false;
+    }
+    if (files.best && plays) {
+        error = "--best lists the kept flights and takes no other option";
+        return false;
+    }
+    if (files.daily && play_named) {
+        error = "--daily starts a game; it plays no flight";
+        return false;
+    }
     return true;
 }
 
 const char* usage_help_text()
 {
-    return "Usage: vostrel [--record FILE] [--play FILE | FILE] | --help | --version\n"
+    return "Usage: vostrel [--daily] [--record FILE] [--play FILE | FILE]\n"
+           "       vostrel --verify FILE | --best | --help | --version\n"
            "Land the lander softly on a pad of the terrain before the fuel runs out.\n"
            "  --record FILE  play, and write the flight to FILE when the game ends\n"
            "  --play FILE    show the flight recorded in FILE (P pauses, Return ends);\n"
-           "                 FILE alone does the same\n"
+           "                 FILE alone does the same. FILE may be a shared link\n"
+           "                 (anything holding '#flight=')\n"
+           "  --daily        play the day's terrain, the same for everyone on a UTC day\n"
+           "  --verify FILE  replay FILE (or a link) without a window, as fast as it\n"
+           "                 goes, and print what it proves on one line: seed, day,\n"
+           "                 frames, each landing (frame, pad, points) and crash, score\n"
+           "                 and fuel\n"
+           "  --best         list the ten best flights kept: rank, score, date, file\n"
            "  --help         show this and quit\n"
            "  --version      show the version and quit\n"
-           "--record=FILE and --play=FILE work too. A flight is written only when a\n"
-           "lander was launched; closing the terminal or losing the display keeps it.\n"           "\n"
+           "--record=FILE, --play=FILE and --verify=FILE work too. A flight is written\n"
+           "only when a lander was launched; closing the terminal or losing the display\n"
+           "keeps it. A game that ends among your ten best is kept in\n"
+           "$XDG_DATA_HOME/vostrel/best (~/.local/share/vostrel/best).\n"
+           "\n"
            "Keys:\n"
            "  Left Ctrl, or a click or tap  start a game from the title\n"
            "  Left, Right                   turn the lander\n"

@@ -100,7 +100,7 @@ void stop(const char* message)
 // there will be.
 void frame(bool draw)
 {
-    if (REPLAYING && WATCH.next == REPLAY.frames.size()) {
+    if (REPLAYING && WATCH.next == replay_frame_count(REPLAY)) {
         stop("The replay has ended.");
         return;
     }
@@ -109,7 +109,7 @@ void frame(bool draw)
     if (!REPLAYING)
         game_advance();
     const bool advanced = !REPLAYING || index >= 0;
-    const bool last = !game_running() || (REPLAYING && WATCH.next == REPLAY.frames.size());
+    const bool last = !game_running() || (REPLAYING && WATCH.next == replay_frame_count(REPLAY));
     if (advanced && (draw || last))
         game_draw();
     const double took = emscripten_get_now() - start;
@@ -120,7 +120,7 @@ void frame(bool draw)
     web_frame_time(took);
     web_hand_files();
     // The same lines as replay_dump writes.
-    if (index >= 0 && (index % 4 == 0 || WATCH.next == REPLAY.frames.size() || !game_running()))
+    if (index >= 0 && (index % 4 == 0 || WATCH.next == replay_frame_count(REPLAY) || !game_running()))
         dump_state(index);
     if (!REPLAYING && !PLAYED && game_in_play()) {
         PLAYED = true;
@@ -314,11 +314,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_verify(const char* bytes, int si
     if (STOPPED)
         return line.c_str();
     const Replay& ran = REPLAYING ? REPLAY : RECORDED;
-    const size_t frames = REPLAYING ? WATCH.next : RECORDED.frames.size();
+    const size_t frames = REPLAYING ? WATCH.next : replay_frame_count(RECORDED);
     try {
         replay_start(REPLAYING ? REPLAY_SEED : RECORDED.seed);
+        ReplayFrame keys;
         for (size_t i = 0; i < frames && game_running(); ++i) {
-            replay_apply_frame(ran.frames[i]);
+            replay_frame(ran, i, keys);
+            replay_apply_frame(keys);
             game_advance();
         }
     } catch (const std::exception& e) {
