@@ -80,6 +80,8 @@ test('a watched flight says what it proves, as natively; Fly this terrain plays 
     await running(page);
     assert.equal(await proofShown(page), proofOf(c.flight), c.url);
   }
+  // Nothing of the page still loading when it goes (an icon's request cut short).
+  await page.waitForLoadState('networkidle');
   const title = page.waitForEvent('load');
   await page.getByRole('button', {name: 'Fly this terrain', exact: true}).click();
   await title;
@@ -120,6 +122,7 @@ test('a link made on the page holds the saved file and opens to its last picture
   assertSamePicture(await canvasRgb(opened.page), nativeFrame(flight), 'the last frame');
   const proof = proofOf(flight);
   assert.equal(await proofShown(opened.page), proof);
+  await opened.page.waitForLoadState('networkidle');
   const title = opened.page.waitForEvent('load');
   await opened.page.getByRole('button', {name: 'Fly this terrain', exact: true}).click();
   await title;
@@ -177,6 +180,7 @@ test('Today\'s terrain plays the seed of the UTC day, whatever the local one', a
   };
   const {page, problems} = await open(site.context, site.url, {init: fakeDate});
   await running(page);
+  await page.waitForLoadState('networkidle');
   const day = page.waitForEvent('load');
   await page.getByRole('button', {name: 'Today\'s terrain', exact: true}).click();
   await day;
