@@ -1,7 +1,7 @@
 // What flights prove in the page, against the native build (flight_proof,
 // replay_frame): the proof line of an opened or committed flight; a flight's
-// link, made on the page, that opens to the picture of the file it came from
-// and decodes to that file's bytes; damaged links that leave the page
+// link, made on the page, that opens to the picture of the file it came from,
+// decodes to that file's bytes and opens in the desktop game; damaged links that leave the page
 // playable; today's terrain under a faked clock; and the best flights kept,
 // proven again, listed and watched to their score. The game's clock runs
 // fast here (a faster document.timeline, the refreshes unthrottled) so that a
@@ -92,7 +92,7 @@ test('a watched flight says what it proves, as natively; Fly this terrain plays 
   await page.close();
 });
 
-test('a link made on the page holds the saved file and opens to its last picture and proof', async () => {
+test('a link made on the page holds the saved file, opens to its last picture and proof, and opens on the desktop', async () => {
   const {page, problems} = await open(site.context, site.url);
   await running(page);
   await startGame(page);
@@ -115,6 +115,9 @@ test('a link made on the page holds the saved file and opens to its last picture
   assert.ok(fragment, link);
   assert.ok(inflateRawSync(Buffer.from(fragment[1], 'base64url')).equals(readFileSync(flight)),
             'the fragment is the saved file, deflated, in base64url');
+
+  assert.equal(execFileSync(join(NATIVE, 'vostrel'), ['--verify', link], {cwd: ROOT, encoding: 'latin1'}).trim(),
+               proofOf(flight), 'the desktop game reads the link');
 
   const opened = await open(site.context, link);
   await ended(opened.page);
