@@ -6,6 +6,7 @@
 // player, and tells the page when it stops.
 
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "pads.h"
 #include "present_web.h"
 #include "replay.h"
+#include "sounds.h"
 
 // In web/glue.js.
 extern "C" {
@@ -264,6 +266,14 @@ int main(int argc, char** argv)
     bool seeded = false;
     unsigned seed = 0;
     std::string replay;
+    // The sounds are made here rather than downloaded: a few milliseconds of
+    // arithmetic in place of the page's largest file.
+    std::string failed;
+    mkdir("/data", 0755);
+    if (!sounds_write("/data", failed)) {
+        web_stopped(("The game could not make its sound " + failed + ".").c_str(), 1);
+        return 0;
+    }
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--seed") == 0) {
             seeded = true;
