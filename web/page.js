@@ -63,6 +63,8 @@
     var ratio = window.devicePixelRatio || 1;
     var fullscreen = !!document.fullscreenElement;
     var landscape = window.innerWidth > window.innerHeight;
+    // First: page.css lays the lines out by it, and they are measured below.
+    document.documentElement.classList.toggle('landscape', landscape);
     var inset = safeArea();
     var roomWidth = (touch && landscape ? 2 * CONTROLS : 0) + inset.left + inset.right;
     var below = lines();
@@ -75,7 +77,6 @@
     canvas.style.width = layoutUnits(WIDTH * cssScale) + 'px';
     canvas.style.height = layoutUnits(HEIGHT * cssScale) + 'px';
     canvas.classList.toggle('shrunk', shrunk);
-    document.documentElement.classList.toggle('landscape', landscape);
     // Device pixels per game pixel, for the tests.
     canvas.dataset.scale = shrunk ? cssScale * ratio : scale;
     fittedRatio = window.devicePixelRatio;
@@ -100,6 +101,7 @@
     for (var line = canvas.parentNode.nextElementSibling; line; line = line.nextElementSibling) {
       if (line.offsetParent === null) continue;
       var style = getComputedStyle(line);
+      if (style.position === 'absolute' || style.position === 'fixed') continue;
       height += line.getBoundingClientRect().height + parseFloat(style.marginTop) + parseFloat(style.marginBottom);
     }
     return Math.ceil(height);
