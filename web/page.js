@@ -263,6 +263,10 @@
     // them (window.VOSTREL_TRACE before the page loads).
     trace: [],
     traceLine: function(line) { vostrel.trace.push(line); },
+    // How many times faster than the display's clock the game's frames fall
+    // due, when the page's tests watch long flights (window.VOSTREL_SPEED
+    // before the page loads): the same frames, only sooner.
+    clockSpeed: window.VOSTREL_SPEED > 0 && window.VOSTREL_SPEED <= 8 ? Number(window.VOSTREL_SPEED) : 1,
     dump: [],
     dumpLine: function(line) { vostrel.dump.push(line); },
     file: download,
