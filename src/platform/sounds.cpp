@@ -66,10 +66,15 @@ std::vector<int64_t> circularBox(const std::vector<int64_t>& in, int width) {
     std::vector<int64_t> out(in.size());
     int64_t sum = 0;
     for (int k = 0; k < width; ++k) sum += in[(n - k) % n];
+    // The samples entering and leaving the window, wrapped by hand: a division
+    // per sample made this the slowest step of the page's start-up.
+    int enter = 1 % n, leave = ((1 - width) % n + n) % n;
     for (int i = 0; i < n; ++i) {
         out[i] = sum;
-        sum += in[(i + 1) % n];
-        sum -= in[((i + 1 - width) % n + n) % n];
+        sum += in[enter];
+        sum -= in[leave];
+        if (++enter == n) enter = 0;
+        if (++leave == n) leave = 0;
     }
     return out;
 }
