@@ -5,6 +5,8 @@
 # The same arithmetic as natively: no contraction (set above), nothing
 # fast-math; exceptions on, as the game throws its start-up errors.
 add_compile_options(-O2 -fexceptions)
+# The sounds' library is made before this list is read: the same options.
+target_compile_options(vostrel_sounds PRIVATE -O2 -fexceptions)
 set(web_link_options -O2 -fexceptions -sDISABLE_EXCEPTION_CATCHING=0 -sALLOW_MEMORY_GROWTH=1
     "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/glue.js"
     "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/mixer.js")
