@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "sounds.h"
+
 #ifndef MAKE_SOUNDS
 #error "MAKE_SOUNDS must name the make_sounds executable"
 #endif
@@ -122,6 +124,17 @@ TEST(SoundGenerator, ReproducesCommittedFilesByteForByte) {
         ASSERT_FALSE(made.empty());
         EXPECT_EQ(made.size(), committed.size());
         EXPECT_TRUE(made == committed) << "regenerated file differs from the committed one";
+    }
+}
+
+// The generator as the browser edition calls it, in memory.
+TEST(SoundGenerator, MakesTheCommittedFilesInMemory) {
+    ASSERT_EQ(SOUNDS_COUNT, 2);
+    for (int i = 0; i < SOUNDS_COUNT; ++i) {
+        SCOPED_TRACE(kSoundNames[i]);
+        EXPECT_STREQ(sounds_name(i), kSoundNames[i]);
+        const std::string committed = readFile(fs::path(DATA_DIR) / kSoundNames[i]);
+        EXPECT_TRUE(sounds_wav(i) == committed) << "made in memory, it differs from the committed file";
     }
 }
 

@@ -57,9 +57,11 @@ mergeInto(LibraryManager.library, {
 
   // The time of the display's refresh being drawn: the same for every callback
   // of one requestAnimationFrame, steadier than the time of the call.
+  web_refresh_time__deps: ['$VOSTREL'],
   web_refresh_time: function() {
     var timeline = document.timeline;
-    return timeline && typeof timeline.currentTime === 'number' ? timeline.currentTime : performance.now();
+    var now = timeline && typeof timeline.currentTime === 'number' ? timeline.currentTime : performance.now();
+    return now * (VOSTREL.hooks().clockSpeed || 1);
   },
 
   web_trace_line__deps: ['$VOSTREL'],

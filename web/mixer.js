@@ -111,6 +111,19 @@ mergeInto(LibraryManager.library, {
       c.source = c.gainNode = null;
     },
 
+    // A chunk's sound for Web Audio, once the page has audio; channels that
+    // already play it start sounding where they are.
+    decode: function(chunk, id) {
+      var context = VOSTREL_MIXER.context;
+      if (!context || !chunk.bytes) return;
+      var bytes = chunk.bytes;
+      chunk.bytes = null;
+      context.decodeAudioData(bytes.slice().buffer, function(buffer) {
+        chunk.buffer = buffer;
+        VOSTREL_MIXER.channels.forEach(function(c) { if (c && c.chunk === id) VOSTREL_MIXER.sound(c); });
+      }, function() {});
+    },
+
     // What the page and the tests see of the mixer.
     state: function() {
       var channels = {};
@@ -136,24 +149,34 @@ mergeInto(LibraryManager.library, {
   },
 
   // The page may have no audio at all: then the game plays silently.
+  // The audio device opens once the first picture is shown: opening it can
+  // take the browser most of a second, which the page spends on its title.
   Mix_OpenAudio__deps: ['$VOSTREL_MIXER', '$VOSTREL'],
   Mix_OpenAudio: function(frequency, format, channels, chunksize) {
     var Context = typeof AudioContext !== 'undefined' ? AudioContext :
                   typeof webkitAudioContext !== 'undefined' ? webkitAudioContext : null;
-    if (Context && !VOSTREL_MIXER.context) {
-      try {
-        VOSTREL_MIXER.context = new Context();
-        VOSTREL_MIXER.master = VOSTREL_MIXER.context.createGain();
-        VOSTREL_MIXER.master.connect(VOSTREL_MIXER.context.destination);
-        VOSTREL_MIXER.mute(VOSTREL_MIXER.muted);
-      } catch (e) {
-        VOSTREL_MIXER.context = null;
-      }
-    }
     Module['mixerState'] = VOSTREL_MIXER.state;
     Module['mixerMute'] = VOSTREL_MIXER.mute;
-    var hook = VOSTREL.hooks().audio;
-    if (hook) hook(VOSTREL_MIXER.context);
+    var open = function() {
+      if (Context && !VOSTREL_MIXER.context) {
+        try {
+          VOSTREL_MIXER.context = new Context();
+          VOSTREL_MIXER.master = VOSTREL_MIXER.context.createGain();
+          VOSTREL_MIXER.master.connect(VOSTREL_MIXER.context.destination);
+          VOSTREL_MIXER.mute(VOSTREL_MIXER.muted);
+        } catch (e) {
+          VOSTREL_MIXER.context = null;
+        }
+        VOSTREL_MIXER.chunks.forEach(function(chunk, id) { if (chunk) VOSTREL_MIXER.decode(chunk, id); });
+      }
+      var hook = VOSTREL.hooks().audio;
+      if (hook) hook(VOSTREL_MIXER.context);
+    };
+    if (Context && typeof requestAnimationFrame === 'function') {
+      requestAnimationFrame(function() { setTimeout(open, 0); });
+    } else {
+      open();
+    }
     return 0;
   },
 
@@ -173,15 +196,10 @@ mergeInto(LibraryManager.library, {
       SDL.error = 'cannot read ' + source.filename;
       return 0;
     }
-    var chunk = {name: source.filename, seconds: VOSTREL_MIXER.wavSeconds(bytes), buffer: null};
+    var chunk = {name: source.filename, seconds: VOSTREL_MIXER.wavSeconds(bytes), buffer: null, bytes: bytes};
     var id = VOSTREL_MIXER.chunks.length;
     VOSTREL_MIXER.chunks.push(chunk);
-    if (VOSTREL_MIXER.context) {
-      VOSTREL_MIXER.context.decodeAudioData(bytes.slice().buffer, function(buffer) {
-        chunk.buffer = buffer;
-        VOSTREL_MIXER.channels.forEach(function(c) { if (c && c.chunk === id) VOSTREL_MIXER.sound(c); });
-      }, function() {});
-    }
+    VOSTREL_MIXER.decode(chunk, id);
     return id;
   },
 

@@ -63,6 +63,8 @@
     var ratio = window.devicePixelRatio || 1;
     var fullscreen = !!document.fullscreenElement;
     var landscape = window.innerWidth > window.innerHeight;
+    // First: page.css lays the lines out by it, and they are measured below.
+    document.documentElement.classList.toggle('landscape', landscape);
     var inset = safeArea();
     var roomWidth = (touch && landscape ? 2 * CONTROLS : 0) + inset.left + inset.right;
     var below = lines();
@@ -75,7 +77,6 @@
     canvas.style.width = layoutUnits(WIDTH * cssScale) + 'px';
     canvas.style.height = layoutUnits(HEIGHT * cssScale) + 'px';
     canvas.classList.toggle('shrunk', shrunk);
-    document.documentElement.classList.toggle('landscape', landscape);
     // Device pixels per game pixel, for the tests.
     canvas.dataset.scale = shrunk ? cssScale * ratio : scale;
     fittedRatio = window.devicePixelRatio;
@@ -100,6 +101,7 @@
     for (var line = canvas.parentNode.nextElementSibling; line; line = line.nextElementSibling) {
       if (line.offsetParent === null) continue;
       var style = getComputedStyle(line);
+      if (style.position === 'absolute' || style.position === 'fixed') continue;
       height += line.getBoundingClientRect().height + parseFloat(style.marginTop) + parseFloat(style.marginBottom);
     }
     return Math.ceil(height);
@@ -261,6 +263,10 @@
     // them (window.VOSTREL_TRACE before the page loads).
     trace: [],
     traceLine: function(line) { vostrel.trace.push(line); },
+    // How many times faster than the display's clock the game's frames fall
+    // due, when the page's tests watch long flights (window.VOSTREL_SPEED
+    // before the page loads): the same frames, only sooner.
+    clockSpeed: window.VOSTREL_SPEED > 0 && window.VOSTREL_SPEED <= 8 ? Number(window.VOSTREL_SPEED) : 1,
     dump: [],
     dumpLine: function(line) { vostrel.dump.push(line); },
     file: download,
@@ -382,6 +388,13 @@
   function started() {
     running = true;
     loading.hidden = true;
+    // Once visited, the page plays offline too (sw.js). Only now, so that
+    // keeping its files does not slow the first load.
+    if ('serviceWorker' in navigator) {
+      navigator.serviceWorker.register('sw.js').catch(function(error) {
+        console.warn('No offline play: ' + error);
+      });
+    }
     if (vostrel.replaying) watching(true);
     if (window.VOSTREL_TRACE) Module._web_trace();
     if (touch && !vostrel.replaying) {
@@ -411,22 +424,52 @@
     printErr: function(text) { console.warn(text); },
     onRuntimeInitialized: started,
     onAbort: function(what) { fail('The game stopped on an internal error: ' + what); },
-    // Emscripten's progress while it downloads: "Downloading data... (a/b)".
-    setStatus: function(text) {
-      var got = /\((\d+)\/(\d+)\)/.exec(text || '');
-      if (got && !running) loading.textContent = 'Loading the game\u2026 ' + Math.floor(100 * got[1] / got[2]) + ' %';
-    },
   };
   window.addEventListener('error', function(event) {
     fail('The game stopped on an error: ' + event.message);
   });
 
-  // Once visited, the page plays offline too (sw.js).
-  if ('serviceWorker' in navigator) {
-    navigator.serviceWorker.register('sw.js').catch(function(error) {
-      console.warn('No offline play: ' + error);
+  // The game's code, fetched at once (index.html preloads it) and compiled as
+  // it arrives, while vostrel.js loads; counted for the loading line. Without
+  // a length (a compressed transfer) the line counts kilobytes.
+  function loadingLine(got, total) {
+    if (running) return;
+    var text = 'Loading the game\u2026 ' +
+      (total ? Math.min(100, Math.floor(100 * got / total)) + ' %' : Math.floor(got / 1024) + ' KB');
+    if (loading.textContent !== text) loading.textContent = text;
+  }
+  function counted(response) {
+    var encoded = response.headers.get('Content-Encoding');
+    var total = encoded && encoded !== 'identity' ? 0 : Number(response.headers.get('Content-Length')) || 0;
+    if (!response.body || typeof TransformStream !== 'function') return response;
+    var got = 0;
+    return new Response(response.body.pipeThrough(new TransformStream({
+      transform: function(chunk, controller) {
+        got += chunk.length;
+        loadingLine(got, total);
+        controller.enqueue(chunk);
+      },
+    })), {headers: {'Content-Type': 'application/wasm'}});
+  }
+  function compiled(response) {
+    if (!response.ok) throw new Error('HTTP ' + response.status);
+    if (!WebAssembly.compileStreaming) return response.arrayBuffer().then(WebAssembly.compile);
+    return WebAssembly.compileStreaming(counted(response)).catch(function() {
+      // A server that sends another type: compiled from the bytes.
+      return fetch('vostrel.wasm').then(function(again) { return again.arrayBuffer(); }).then(WebAssembly.compile);
     });
   }
+  var wasm = fetch('vostrel.wasm', {credentials: 'same-origin'}).then(compiled);
+  // Its failure is told once vostrel.js asks for it, or by vostrel.js's own.
+  wasm.catch(function() {});
+  Module.instantiateWasm = function(imports, ready) {
+    wasm.then(function(module) {
+      return WebAssembly.instantiate(module, imports).then(function(instance) { ready(instance, module); });
+    }).catch(function(error) {
+      fail('The game\'s code (vostrel.wasm) could not be loaded: ' + error);
+    });
+    return {};
+  };
 
   var script = document.createElement('script');
   script.src = 'vostrel.js';

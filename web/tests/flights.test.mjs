@@ -108,8 +108,12 @@ async function playedThrough(page, flight) {
   assertSamePicture(await canvasRgb(page), nativeFrame(flight), 'the last frame');
 }
 
+// Flights played through are watched 8 times as fast (page.js, clockSpeed):
+// the same frames, sooner.
+const FAST = () => { window.VOSTREL_SPEED = 8; };
+
 test('a flight recorded natively in a window plays through Open flight', async () => {
-  const {page, problems} = await open(site.context, site.url);
+  const {page, problems} = await open(site.context, site.url, {init: FAST});
   await running(page);
   const flight = join(ROOT, 'tests', 'flights', 'window.replay');
   const chooser = page.waitForEvent('filechooser');
@@ -123,7 +127,7 @@ test('a flight recorded natively in a window plays through Open flight', async (
 });
 
 test('a flight dropped on the page plays', async () => {
-  const {page, problems} = await open(site.context, site.url);
+  const {page, problems} = await open(site.context, site.url, {init: FAST});
   await running(page);
   const flight = join(ROOT, 'data', 'replays', 'crash.replay');
   const text = readFileSync(flight, 'latin1');

@@ -1,6 +1,7 @@
 // The page offline and installable: after one visit it loads and plays with
 // its server gone, Chromium finds nothing that stops its installation, and a
-// new build replaces the kept one on the next visit.
+// new build replaces the kept one on the next visit, with a tab of the old one
+// still open.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {cpSync, mkdtempSync, readFileSync, writeFileSync, rmSync} from 'node:fs';
@@ -87,6 +88,10 @@ test('after one visit the page plays offline, installable, and a new build repla
   });
 
   await t.test('a new build replaces the kept one on the next visit, and that one is kept offline', async () => {
+    // Another tab of the old build stays open: a new service worker that
+    // waited for every tab of the old one to close would not take over.
+    const other = await open(chrome.context, server.url + '?seed=6');
+    await running(other.page);
     // A new build: another page and another stamp in sw.js.
     const html = readFileSync(join(dir, 'index.html'), 'utf8');
     writeFileSync(join(dir, 'index.html'), html.replace('<main>', '<main data-build="new">'));
@@ -96,17 +101,20 @@ test('after one visit the page plays offline, installable, and a new build repla
     await page.reload();
     await running(page);
     assert.equal(await page.getAttribute('main', 'data-build'), 'new');
-    await page.waitForFunction(async () => (await caches.keys()).join() === 'vostrel-new', null, {polling: 100});
-    // Active on this visit, nothing left waiting.
-    await page.waitForFunction(async () => {
+    // The new worker active, its cache the only one, nothing left waiting
+    // (polled from here: waitForFunction takes a promise for a true value).
+    // The browser looks for the new sw.js a moment after the visit.
+    await until(page, () => page.evaluate(async () => {
       const registration = await navigator.serviceWorker.getRegistration();
-      return !registration.waiting && !registration.installing && registration.active?.state === 'activated';
-    }, null, {polling: 100, timeout: 10_000});
+      return (await caches.keys()).join() === 'vostrel-new' && !registration.waiting && !registration.installing &&
+        registration.active?.state === 'activated';
+    }), 'the new build\'s service worker to take over', 30_000);
     assert.equal(await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting), null);
     await server.close();
     await page.reload();
     await running(page);
     assert.equal(await page.getAttribute('main', 'data-build'), 'new');
+    await other.page.close();
   });
   await page.close();
   await server.close();

@@ -472,10 +472,25 @@ test('the picture has a name, and nothing scrolls in small windows', async t => 
   await page.close();
 });
 
-test('a line shows the loading from the first paint until the game runs', async () => {
+test('a line shows the loading and its progress from the first paint until the game runs', async () => {
   const page = await site.context.newPage();
-  // The sounds arrive late, as on a slow connection.
-  await page.route('**/vostrel.data', async route => {
+  // As on a first visit: no service worker answers from its cache, past the slow route below.
+  await page.goto(site.url + 'manifest.webmanifest');
+  await page.evaluate(async () => {
+    for (const registration of await navigator.serviceWorker.getRegistrations()) await registration.unregister();
+  });
+  // Every text the line shows, as it changes.
+  await page.addInitScript(() => {
+    window.loadingTexts = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const line = document.getElementById('loading');
+      window.loadingTexts.push(line.textContent);
+      new MutationObserver(() => window.loadingTexts.push(line.textContent))
+        .observe(line, {childList: true, characterData: true, subtree: true});
+    });
+  });
+  // The game's code and flights arrive late, as on a slow connection.
+  await page.route(/vostrel\.(wasm|data)$/, async route => {
     await new Promise(done => setTimeout(done, 1500));
     await route.continue();
   });
@@ -484,5 +499,8 @@ test('a line shows the loading from the first paint until the game runs', async 
   assert.match(await page.textContent('#loading'), /Loading/);
   await running(page);
   assert.equal(await page.isVisible('#loading'), false);
+  const texts = await page.evaluate(() => window.loadingTexts);
+  assert.match(texts[0], /^Loading/);
+  assert.ok(texts.some(text => /^Loading the game\u2026 (100 %|[0-9]+ KB)$/.test(text)), texts.join(' | '));
   await page.close();
 });

@@ -39,13 +39,15 @@ function median(values) {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
-// The replays play at 30 frames a second, all at once in their own pages.
+// The replays play all at once in their own pages, 8 times as fast as at 30
+// frames a second: the same frames, up to the pacer's 4 in one refresh.
 test('every committed replay gives the native last frame and the committed dump', {concurrency: true}, async t => {
   await Promise.all(REPLAYS.filter(name => !process.env.VOSTREL_REPLAY || name === process.env.VOSTREL_REPLAY)
     .map(name => t.test(name, {timeout: 600_000}, async () => {
     // Which sounds the mixer plays on the way, sampled every 30 ms.
     const {page, problems} = await open(site.context, `${site.url}?seed=${seedOf(name)}&replay=${name}`, {
       init: () => {
+        window.VOSTREL_SPEED = 8;
         window.soundsPlayed = new Set();
         setInterval(() => {
           if (!window.Module || !Module.mixerState) return;

@@ -26,14 +26,23 @@ function traced(line) {
 test('the touch controls lie off the play area and nothing on the page scrolls, zooms or selects', async t => {
   const {page, problems} = await open(site.context, site.url + '?seed=3');
   await running(page);
-  for (const [name, viewport] of [['portrait', {width: 390, height: 844}], ['landscape', {width: 844, height: 390}],
-                                  ['small portrait', {width: 320, height: 568}],
-                                  ['small landscape', {width: 568, height: 320}]]) {
+  // The scale is the largest whole one beside the controls (2 x 96 CSS pixels
+  // sideways): the how-to and the page's buttons cost none.
+  for (const [name, viewport, scale] of [['portrait', {width: 390, height: 844}, 2], ['landscape', {width: 844, height: 390}, 4],
+                                         ['small portrait', {width: 320, height: 568}, 2],
+                                         ['small landscape', {width: 568, height: 320}, 2]]) {
     await t.test(name, async () => {
       await page.setViewportSize(viewport);
       await page.waitForFunction(([w, h]) => innerWidth === w && innerHeight === h, [viewport.width, viewport.height]);
+      await frames(page, 2);
+      assert.equal(await page.getAttribute('#screen', 'data-scale'), String(scale));
       const screen = await page.locator('#screen').boundingBox();
       assert.ok(screen.width >= 160, `the canvas is ${screen.width} wide`);
+      // Upright, the picture cannot grow in whole device pixels: the page says how it can.
+      const portrait = viewport.height > viewport.width;
+      const hint = page.getByText('Turn the phone sideways for a larger picture.');
+      assert.equal(await hint.isVisible(), portrait, 'the hint to turn the phone');
+      if (portrait) assert.ok(!overlap(await hint.boundingBox(), screen), 'the hint is off the canvas');
       for (const label of NAMES) {
         const button = page.getByRole('button', {name: label, exact: true});
         assert.ok(await button.isVisible(), label);
@@ -50,8 +59,21 @@ test('the touch controls lie off the play area and nothing on the page scrolls, 
         assert.ok(!overlap(box, screen), `${label} is off the canvas`);
         assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= viewport.width &&
                   box.y + box.height <= viewport.height, `${label} is in view: ${JSON.stringify(box)}`);
+        for (const control of NAMES) {
+          assert.ok(!overlap(box, await page.getByRole('button', {name: control, exact: true}).boundingBox()),
+                    `${label} is off ${control}`);
+        }
       }
-      assert.ok(await page.getByText('Tap the picture to start').isVisible(), 'the how-to');
+      const howTo = page.getByText('Tap the picture to start');
+      assert.ok(await howTo.isVisible(), 'the how-to');
+      const help = await howTo.boundingBox();
+      assert.ok(!overlap(help, screen), 'the how-to is off the canvas');
+      assert.ok(help.x >= 0 && help.y >= 0 && help.x + help.width <= viewport.width && help.y + help.height <= viewport.height,
+                `the how-to is in view: ${JSON.stringify(help)}`);
+      for (const label of NAMES) {
+        assert.ok(!overlap(help, await page.getByRole('button', {name: label, exact: true}).boundingBox()),
+                  `the how-to is off ${label}`);
+      }
       const page_ = await page.evaluate(() => {
         const style = getComputedStyle(document.body);
         return {scrolls: document.scrollingElement.scrollHeight > innerHeight || document.scrollingElement.scrollWidth > innerWidth,

@@ -7,6 +7,7 @@
 // flight proves.
 
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "proof.h"
 #include "daily.h"
 #include "replay.h"
+#include "sounds.h"
 
 // In web/glue.js.
 extern "C" {
@@ -344,6 +346,14 @@ int main(int argc, char** argv)
     bool seeded = false;
     unsigned seed = 0;
     std::string replay;
+    // The sounds are made here rather than downloaded: a few milliseconds of
+    // arithmetic in place of the page's largest file.
+    std::string failed;
+    mkdir("/data", 0755);
+    if (!sounds_write("/data", failed)) {
+        web_stopped(("The game could not make its sound " + failed + ".").c_str(), 1);
+        return 0;
+    }
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--seed") == 0) {
             seeded = true;
