@@ -92,7 +92,12 @@ export async function open(context, url, {init} = {}) {
     if (message.type() === 'error') problems.push('console: ' + message.text());
   });
   page.on('pageerror', error => problems.push('page error: ' + error.message));
-  page.on('requestfailed', request => problems.push('failed: ' + request.url()));
+  // The browser fetches the page's icon when it likes, sometimes only as a
+  // test navigates away; that fetch cut short is the test's doing.
+  page.on('requestfailed', request => {
+    if (request.failure()?.errorText === 'net::ERR_ABORTED' && /\/icon-\d+\.png$/.test(request.url())) return;
+    problems.push('failed: ' + request.url());
+  });
   page.on('response', response => {
     if (response.status() >= 400) problems.push(`${response.status()}: ${response.url()}`);
   });
