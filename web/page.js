@@ -471,8 +471,15 @@
     return {};
   };
 
-  var script = document.createElement('script');
-  script.src = 'vostrel.js';
-  script.onerror = function() { fail('The game\'s code (vostrel.js) could not be loaded.'); };
-  document.body.appendChild(script);
+  // vostrel.js runs once the page's own scripts after this one have hooked
+  // into Module (flight.js, scores.js): a script added here runs as soon as it
+  // arrives, and a preloaded one could otherwise start the game before them.
+  function loadGame() {
+    var script = document.createElement('script');
+    script.src = 'vostrel.js';
+    script.onerror = function() { fail('The game\'s code (vostrel.js) could not be loaded.'); };
+    document.body.appendChild(script);
+  }
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', loadGame);
+  else loadGame();
 })();

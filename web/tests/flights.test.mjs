@@ -11,7 +11,7 @@ import {readFileSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {setTimeout as sleep} from 'node:timers/promises';
-import {ROOT, sharedBrowser, open, running, canvasRgb, ppmPixels, state, until} from './harness.mjs';
+import {ROOT, sharedBrowser, open, running, canvasRgb, ppmPixels, state, until, assertSamePicture} from './harness.mjs';
 
 const NATIVE = process.env.VOSTREL_NATIVE_BUILD || join(ROOT, 'build');
 
@@ -35,14 +35,6 @@ function nativeDump(flight) {
 }
 
 const withoutIndex = line => line.trim().replace(/^-?\d+ /, '');
-
-function assertSamePicture(actual, expected, what) {
-  if (actual.equals(expected)) return;
-  let first = 0;
-  while (actual[first] === expected[first]) ++first;
-  const pixel = Math.floor(first / 3);
-  assert.fail(`${what}: the pictures differ first at x ${pixel % 480}, y ${Math.floor(pixel / 480)}`);
-}
 
 test('the buttons have their names; Save flight shows once a game has started', async () => {
   const {page, problems} = await open(site.context, site.url);

@@ -1,6 +1,7 @@
 // What the browser tests share: a static server for build-web/page on
 // 127.0.0.1, Debian's Chromium through playwright-core with a fresh profile,
 // and helpers that read the game from the page.
+import assert from 'node:assert/strict';
 import {createServer} from 'node:http';
 import {readFileSync} from 'node:fs';
 import {readFile, mkdtemp, rm} from 'node:fs/promises';
@@ -142,6 +143,15 @@ export async function state(page) {
 }
 
 // The picture's R, G, B bytes in a PPM (as tools/replay_frame writes).
+// Two 480-wide RGB pictures the same, or a failure naming the first pixel that differs.
+export function assertSamePicture(actual, expected, what) {
+  if (actual.equals(expected)) return;
+  let first = 0;
+  while (actual[first] === expected[first]) ++first;
+  const pixel = Math.floor(first / 3);
+  assert.fail(`${what}: the pictures differ first at x ${pixel % 480}, y ${Math.floor(pixel / 480)}`);
+}
+
 export function ppmPixels(bytes) {
   const header = bytes.subarray(0, 32).toString('latin1').match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
   return {width: +header[1], height: +header[2], rgb: bytes.subarray(header[0].length)};

@@ -14,7 +14,7 @@ import {deflateRawSync, inflateRawSync} from 'node:zlib';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {setTimeout as sleep} from 'node:timers/promises';
-import {ROOT, sharedBrowser, open, running, canvasRgb, ppmPixels, state, until} from './harness.mjs';
+import {ROOT, sharedBrowser, open, running, canvasRgb, ppmPixels, state, until, assertSamePicture} from './harness.mjs';
 
 const NATIVE = process.env.VOSTREL_NATIVE_BUILD || join(ROOT, 'build');
 
@@ -43,14 +43,6 @@ function nativeFrame(flight) {
 }
 const packed = bytes => deflateRawSync(bytes).toString('base64url');
 
-function assertSamePicture(actual, expected, what) {
-  if (actual.equals(expected)) return;
-  let first = 0;
-  while (actual[first] === expected[first]) ++first;
-  const pixel = Math.floor(first / 3);
-  assert.fail(`${what}: the pictures differ first at x ${pixel % 480}, y ${Math.floor(pixel / 480)}`);
-}
-
 const proofShown = page => page.getAttribute('#proof', 'data-proof');
 const ended = page => page.waitForFunction(() => window.vostrel.ended, null, {timeout: 120_000, polling: 200});
 async function startGame(page) {
@@ -77,8 +69,8 @@ test('a watched flight says what it proves, as natively; Fly this terrain plays 
   for (const c of cases) {
     await page.waitForLoadState('networkidle');
     await page.goto(site.url + c.url);
-    await running(page);
-    assert.equal(await proofShown(page), proofOf(c.flight), c.url);
+    // The proof follows the game's start, not its first frames.
+    assert.equal(await until(page, () => proofShown(page), 'the proof of ' + c.url), proofOf(c.flight), c.url);
   }
   // Nothing of the page still loading when it goes (an icon's request cut short).
   await page.waitForLoadState('networkidle');
