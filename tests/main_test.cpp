@@ -1830,6 +1830,9 @@ TEST_F(MainTest, VerifyPrintsWhatAFlightProves)
     const std::string landing = (data_ / "replays" / "landing.replay").string();
     const std::string landing_proof = "seed 6 frames 1794 landed 1668 x5 644 score 644 fuel 787\n";
     const std::string short_link = flight_link(read_file(landing));
+    // As Python's urlsafe_b64encode pads it, and pasted with its line end.
+    const std::string letters = base64url(deflate_raw(read_file(landing)));
+    const std::string padded_link = "#flight=" + letters + std::string((4 - letters.size() % 4) % 4, '=') + "\r\n";
     const struct {
         const char* name;
         std::string flight;
@@ -1839,6 +1842,7 @@ TEST_F(MainTest, VerifyPrintsWhatAFlightProves)
     } cases[] = {
         {"a file", landing, 0, landing_proof, ""},
         {"a link", short_link, 0, landing_proof, ""},
+        {"a padded link with a line end", padded_link, 0, landing_proof, ""},
         {"a daily flight names its day", "daily.replay", 0,
          "seed " + std::to_string(daily_seed(2026, 12, 17)) + " day 2026-12-17 frames 2 score 0 fuel 999\n", ""},
         {"a malformed file", "bad.replay", 2, "", "vostrel: bad.replay:4: held keys must be letters of LRUC or -\n"},
@@ -1869,6 +1873,32 @@ TEST_F(MainTest, ALinkPlaysAsItsFile)
         run(game_argv({flight_link(kShortFlight), "--record", "new.replay"}), headless(), 60s);
     expect_clean_exit(o);
     EXPECT_EQ(read_file(work_ / "new.replay"), kShortFlight);
+}
+
+// A file whose name holds "#flight=" is the file it names, for --play, a lone
+// argument and --verify alike: only a name that is no file is taken as a link.
+TEST_F(MainTest, AFileNamedLikeALinkIsReadAsItsFile)
+{
+    std::ofstream(work_ / "short.replay") << kShortFlight;
+    std::ofstream(work_ / "ann#flight=1.replay") << kShortFlight;
+    const Outcome plain = run(game_argv({"--verify", "short.replay"}), headless(), 60s);
+    ASSERT_TRUE(plain.finished && plain.exited) << describe(plain);
+    ASSERT_EQ(plain.status, 0) << describe(plain);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--verify", "ann#flight=1.replay"},
+          std::vector<std::string>{"--verify", (work_ / "ann#flight=1.replay").string()}}) {
+        const Outcome o = run(game_argv(args), headless(), 60s);
+        ASSERT_TRUE(o.finished && o.exited) << args.back() << ": " << describe(o);
+        EXPECT_EQ(o.status, 0) << args.back() << ": " << describe(o);
+        EXPECT_EQ(o.out, plain.out) << args.back();
+        EXPECT_EQ(o.err, "") << args.back();
+    }
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"ann#flight=1.replay", "--record", "lone.replay"},
+          std::vector<std::string>{"--play=ann#flight=1.replay", "--record", "played.replay"}}) {
+        expect_clean_exit(run(game_argv(args), headless(), 60s));
+        EXPECT_EQ(read_file(work_ / args.back()), kShortFlight) << args.front();
+    }
 }
 
 // --best lists only the flights that replay to the score their names claim.

@@ -3,6 +3,7 @@
 
 #include "link.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include "replay.h"
@@ -10,6 +11,8 @@
 namespace {
 
 const char MARK[] = "#flight=";
+// What a paste or a file's last line leaves around a link.
+const char SPACE[] = " \t\r\n";
 
 // The value of a base64url letter, or -1.
 int letter_value(char c)
@@ -27,14 +30,21 @@ int letter_value(char c)
     return -1;
 }
 
-bool base64url_decode(const std::string& letters, std::string& bytes)
+// Padding as base64 writes it ('=' up to a whole group of four, as Python's
+// urlsafe_b64encode does) is taken; nothing else is.
+bool base64url_decode(const std::string& text, std::string& bytes)
 {
+    const size_t padding = text.size() - (text.find_last_not_of('=') + 1);
+    if (padding > 2 || (padding > 0 && text.size() % 4 != 0))
+        return false;
+    const size_t letters = text.size() - padding;
     // A lone letter after whole groups of four carries less than a byte.
-    if (letters.size() % 4 == 1)
+    if (letters % 4 == 1)
         return false;
     unsigned bits = 0;
     int count = 0;
-    for (char c : letters) {
+    for (size_t at = 0; at < letters; ++at) {
+        const char c = text[at];
         const int value = letter_value(c);
         if (value < 0)
             return false;
@@ -52,12 +62,17 @@ bool base64url_decode(const std::string& letters, std::string& bytes)
 
 bool link_names_flight(const std::string& argument)
 {
-    return argument.find(MARK) != std::string::npos;
+    // A path that is there is a file, whatever its name holds.
+    struct stat info;
+    return argument.find(MARK) != std::string::npos && lstat(argument.c_str(), &info) != 0;
 }
 
-bool link_decode(const std::string& link, std::string& text, std::string& error)
+bool link_decode(const std::string& pasted, std::string& text, std::string& error)
 {
     text.clear();
+    const size_t first = pasted.find_first_not_of(SPACE);
+    const std::string link =
+        first == std::string::npos ? std::string() : pasted.substr(first, pasted.find_last_not_of(SPACE) + 1 - first);
     const size_t mark = link.find(MARK);
     if (mark == std::string::npos) {
         error = "no flight in the link (it holds no '#flight=')";
