@@ -112,6 +112,125 @@ TEST(Usage, TheFilesOfACommandLine)
     }
 }
 
+// Every pair of the options that say what to do, in both orders: a pair goes
+// together, or it is refused with its reason; neither is ever silently
+// dropped. A lone FILE plays as --play FILE does.
+TEST(Usage, EveryPairOfOptionsGoesTogetherOrIsRefused)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> args;
+    } options[] = {
+        {"verify", {"--verify", "v"}}, {"best", {"--best"}}, {"play", {"--play", "b"}},
+        {"record", {"--record", "a"}}, {"daily", {"--daily"}}, {"file", {"f"}},
+    };
+    const std::string verify_alone = "--verify proves one flight and takes no other option";
+    const std::string best_alone = "--best lists the kept flights and takes no other option";
+    const std::string daily_plays_none = "--daily starts a game; it plays no flight";
+    const struct {
+        const char* first;
+        const char* second;
+        std::string error;  // empty: both taken
+        std::string swapped_error = "";  // when the second first says it otherwise
+    } pairs[] = {
+        {"verify", "best", verify_alone},
+        {"verify", "play", verify_alone},
+        {"verify", "record", verify_alone},
+        {"verify", "daily", verify_alone},
+        {"verify", "file", verify_alone},
+        {"best", "play", best_alone},
+        {"best", "record", best_alone},
+        {"best", "daily", best_alone},
+        {"best", "file", best_alone},
+        {"play", "record", ""},
+        {"play", "daily", daily_plays_none},
+        {"play", "file", "more than one flight to play ('b' and 'f')", "more than one flight to play"},
+        {"record", "daily", ""},
+        {"record", "file", ""},
+        {"daily", "file", daily_plays_none},
+    };
+    auto args_of = [&](const std::string& name) {
+        for (const auto& option : options) {
+            if (name == option.name)
+                return option.args;
+        }
+        ADD_FAILURE() << "no option " << name;
+        return std::vector<const char*>();
+    };
+    for (const auto& pair : pairs) {
+        for (const bool swapped : {false, true}) {
+            const std::string first = swapped ? pair.second : pair.first;
+            const std::string second = swapped ? pair.first : pair.second;
+            SCOPED_TRACE(first + " then " + second);
+            std::vector<const char*> argv = {"vostrel"};
+            for (const std::string& name : {first, second}) {
+                const std::vector<const char*> args = args_of(name);
+                argv.insert(argv.end(), args.begin(), args.end());
+            }
+            EXPECT_EQ(usage_parse(static_cast<int>(argv.size()), argv.data()), USAGE_PLAY);
+            UsageFiles files;
+            std::string error;
+            const bool accepted = usage_parse_files(static_cast<int>(argv.size()), argv.data(), files, error);
+            EXPECT_EQ(accepted, pair.error.empty()) << error;
+            if (!accepted) {
+                EXPECT_EQ(error, swapped && !pair.swapped_error.empty() ? pair.swapped_error : pair.error);
+                continue;
+            }
+            // Each option of the pair is there to be acted on.
+            for (const std::string& name : {first, second}) {
+                if (name == "play" || name == "file") {
+                    EXPECT_EQ(files.play, name == "play" ? "b" : "f");
+                } else if (name == "record") {
+                    EXPECT_EQ(files.record, "a");
+                } else {
+                    EXPECT_TRUE(files.daily) << name;
+                }
+            }
+            EXPECT_EQ(files.verify, "");
+            EXPECT_FALSE(files.best);
+        }
+    }
+    // --help and --version answer, with anything else, before anything is refused.
+    for (const auto& option : options) {
+        for (const char* answer : {"--help", "--version"}) {
+            for (const bool answer_first : {true, false}) {
+                SCOPED_TRACE(std::string(answer) + (answer_first ? " before " : " after ") + option.name);
+                std::vector<const char*> argv = {"vostrel"};
+                if (answer_first)
+                    argv.push_back(answer);
+                argv.insert(argv.end(), option.args.begin(), option.args.end());
+                if (!answer_first)
+                    argv.push_back(answer);
+                EXPECT_EQ(usage_parse(static_cast<int>(argv.size()), argv.data()),
+                          std::string(answer) == "--help" ? USAGE_HELP : USAGE_VERSION);
+            }
+        }
+    }
+}
+
+// A longer word that starts with an option's name is no option: it is refused
+// by its whole self, never taken for the option it begins with.
+TEST(Usage, AWordThatOnlyBeginsWithAnOptionIsUnknown)
+{
+    const std::vector<std::vector<const char*>> cases = {
+        {"--recording", "x"}, {"--record-it", "x"}, {"--records=x"}, {"--record_", "x"},
+        {"--playing", "x"},   {"--play-it", "x"},   {"--plays=x"},
+        {"--verifying", "x"}, {"--verify-it", "x"}, {"--verifyx=x"},
+        {"--bestest"},        {"--best-of"},        {"--best=3"},
+        {"--daily-seed"},     {"--dailyx"},         {"--daily=2026-12-17"},
+        {"--helpme"},         {"--help-keys"},      {"--versions"}, {"--version=2"},
+    };
+    for (const auto& args : cases) {
+        std::vector<const char*> argv = {"vostrel"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        EXPECT_EQ(usage_parse(static_cast<int>(argv.size()), argv.data()), USAGE_PLAY) << args[0];
+        UsageFiles files;
+        std::string error;
+        EXPECT_FALSE(usage_parse_files(static_cast<int>(argv.size()), argv.data(), files, error)) << args[0];
+        EXPECT_EQ(error, std::string("unknown option '") + args[0] + "'");
+    }
+}
+
 TEST(Usage, TheVersionIsTheProjectsAndTheHelpFitsATerminal)
 {
     EXPECT_EQ(std::string(usage_version_text()), std::string("Vostrel ") + VOSTREL_VERSION + "\n");
