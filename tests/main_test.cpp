@@ -1714,6 +1714,8 @@ TEST_F(WindowTest, ALostDisplayKeepsTheFlight)
     ASSERT_TRUE(xdotool({"windowkill", id}).has_value());
     const Outcome o = game_->finish(kRunLimit);
     ASSERT_TRUE(o.finished) << describe(o);
+    // The X library's own exit, as the manual says.
+    EXPECT_TRUE(o.exited && o.status == 1) << describe(o);
     const std::string text = read_file(flight);
     ASSERT_TRUE(starts_with(text, "vostrel-replay 1\nseed ")) << text.substr(0, 100) << "\n" << describe(o);
     EXPECT_NE(text.find("\nC\n"), std::string::npos) << text;

@@ -544,7 +544,12 @@ TEST(ReplayFile, RejectsMalformedFilesNamingTheLine)
         {"blank lines before the seed", "vostrel-replay 1\n\nseed 1\n", ":2: expected 'seed N'"},
         {"version 10", "vostrel-replay 10\nseed 1\n", ":1: unknown replay version '10'"},
         {"version 1x", "vostrel-replay 1x\nseed 1\n", ":1: unknown replay version '1x'"},
-        {"version 1 and a space", "vostrel-replay 1 \nseed 1\n", ":1: unknown replay version"},
+        {"version 1 and a word after it", "vostrel-replay 1 x\nseed 1\n", ":1: unknown replay version '1 x'"},
+        {"white space before the version", "vostrel-replay  1\nseed 1\n", ":1: unknown replay version ' 1'"},
+        {"a seed and a word after it", "vostrel-replay 1\nseed 1 x\n", ":2: bad seed"},
+        {"white space before the seed", "vostrel-replay 1\nseed  1\n", ":2: bad seed"},
+        {"a header of white space", " \nseed 1\n", ":1: not a replay"},
+        {"a seed line of white space", "vostrel-replay 1\n \t\n-\n", ":2: expected 'seed N'"},
         {"a longer line with a DOS end", head + std::string(65, 'U') + "\r\n", ":3: line too long"},
         {"a line of spaces at the end", head + "-\n  \n", ":4: empty frame line"},
         {"NUL byte", head + std::string("-\nU\0\n", 5), ":4: binary data"},
@@ -571,6 +576,39 @@ TEST(ReplayFile, RejectsMalformedFilesNamingTheLine)
     EXPECT_NE(error.find("/tmp: is a directory"), std::string::npos) << error;
 }
 
+// Each of the reader's messages word for word, with its line: what a player
+// reads when a flight is refused.
+TEST(ReplayFile, EachMessageOfTheReaderWordForWord)
+{
+    const std::string head = "vostrel-replay 1\nseed 1\n";
+    const struct {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {"", "f:1: empty file, not a replay"},
+        {"seed 1\n", "f:1: not a replay (expected 'vostrel-replay 1')"},
+        {"vostrel-replay 2\n", "f:1: unknown replay version '2' (this game reads version 1)"},
+        {"vostrel-replay 1\n", "f:2: expected 'seed N'"},
+        {"vostrel-replay 1\nseed\n", "f:2: expected 'seed N'"},
+        {"vostrel-replay 1\nseed 12345678901\n", "f:2: bad seed (a whole number from 0 to 4294967295)"},
+        {head + "-\nLX\n", "f:4: held keys must be letters of LRUC or -"},
+        {head + "- Z\n", "f:3: presses must be letters of sQXPF"},
+        {head + "U s s\n", "f:3: too many fields"},
+        {head + "\n-\n", "f:3: empty frame line"},
+        {head + "\x01\n", "f:3: binary data, not a replay"},
+        {head + std::string(65, 'U') + "\n", "f:3: line too long for a replay (more than 64 characters)"},
+        {head + frame_lines(REPLAY_MAX_FRAMES + 1), "f:432003: too many frames for a replay (more than 432000)"},
+        {head + std::string(REPLAY_MAX_BYTES + 1 - head.size(), '\n'),
+         "f:1: too large for a replay (more than 16777216 bytes)"},
+    };
+    for (const auto& c : cases) {
+        Replay replay;
+        std::string error;
+        EXPECT_FALSE(replay_parse(c.text, "f", replay, error)) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
 TEST(ReplayFile, TakesWhatTheLimitsAllow)
 {
     const std::string head = "vostrel-replay 1\nseed 4294967295\n";
@@ -589,6 +627,9 @@ TEST(ReplayFile, TakesWhatTheLimitsAllow)
         {"a byte order mark", "\xEF\xBB\xBF" + head + "U\n", 1},
         {"no line end after the last frame", head + "LU s\n-", 2},
         {"no line end after the seed", "vostrel-replay 1\nseed 4294967295", 0},
+        {"spaces after the header's lines", "vostrel-replay 1 \nseed 4294967295 \nU\n", 1},
+        {"tabs and spaces before DOS line ends", "vostrel-replay 1\t \r\nseed 4294967295 \t\r\nU\r\n", 1},
+        {"a space after the seed and no line end", "vostrel-replay 1\nseed 4294967295 ", 0},
         {"blank lines at the end", head + "U\n\n\n", 1},
         {"DOS blank lines at the end", head + "U\r\n\r\n\r\n", 1},
         {"all of a copy at once", "\xEF\xBB\xBFvostrel-replay 1\r\nseed 4294967295\r\nU\r\n-\r\n\r\n", 2},

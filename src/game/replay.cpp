@@ -188,6 +188,10 @@ bool replay_parse(const std::string& text, const std::string& name, Replay& repl
         // Lines ended the DOS way, as some editors and mailers leave them.
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        // The header's lines as editors and mailers may leave them too: white
+        // space after the last word goes, as the carriage return does.
+        if (number <= 2)
+            line.erase(line.find_last_not_of(" \t") + 1);
         if (line.size() > REPLAY_MAX_LINE)
             return too_long();
         // Blank lines after the last frame, as editors leave them, end the
