@@ -28,6 +28,7 @@
 #include "game.h"
 #include "pads.h"
 #include "replay.h"
+#include "replay_tool.h"
 
 namespace {
 
@@ -890,14 +891,54 @@ TEST_F(ReplayTest, TheRecorderStopsAtTheReadersLimit)
 
 // --- watching ----------------------------------------------------------------
 
+// The whole picture, row by row, as 0xRRGGBB.
+std::vector<Uint32> screen_picture()
+{
+    std::vector<Uint32> picture;
+    for (int y = 0; y < DISPLAY->h; ++y) {
+        for (int x = 0; x < DISPLAY->w; ++x)
+            picture.push_back(test_pixel(x, y));
+    }
+    return picture;
+}
+
+// replay_watch() shows every frame it runs: a committed flight watched to its
+// end leaves on the screen the picture that replay_frame writes of its last
+// frame.
+TEST_F(ReplayTest, AWatchedFlightEndsOnThePictureOfItsLastFrame)
+{
+    Replay crash;
+    std::string error;
+    ASSERT_TRUE(replay_read("data/replays/crash.replay", crash, error)) << error;
+    replay_start(crash.seed);
+    // As fast as the pacer goes: the frames are the same at any pace.
+    SDL_setFramerate(&FPS_MANAGER, FPS_UPPER_LIMIT);
+    replay_watch(crash);
+    const std::vector<Uint32> watched = screen_picture();
+    game_cleanup();
+    replay_tool_draw_last(crash);
+    const std::vector<Uint32> last = screen_picture();
+    game_cleanup();
+    ASSERT_EQ(watched.size(), last.size());
+    EXPECT_TRUE(watched == last) << "the watched flight's last picture is not its last frame's";
+    EXPECT_NE(std::count(last.begin(), last.end(), 0u), static_cast<long>(last.size())) << "a black picture";
+}
+
+
 // A flight watched headless as main watches it; the viewer's events are queued
 // before each tick.
 class Watching : public ReplayTest {
 protected:
     void start(const std::vector<ReplayFrame>& frames)
     {
-        flight_.seed = 5;
-        set_frames(flight_, frames);
+        Replay flight;
+        flight.seed = 5;
+        set_frames(flight, frames);
+        start(flight);
+    }
+    void start(const Replay& flight)
+    {
+        flight_ = flight;
         replay_start(flight_.seed);
         watch_ = ReplayWatch();
         watch_.replay = &flight_;
@@ -911,23 +952,24 @@ protected:
         return replay_watch_tick(watch_);
     }
 
-    // Whether the centre of the picture, where PAUSED goes, shows red.
-    static bool message_shown()
+    // Whether the picture shows red text between the corners (top left
+    // included, bottom right not).
+    static bool red_between(int left, int top, int right, int bottom)
     {
-        SDL_LockSurface(DISPLAY);
         bool red = false;
-        for (int y = 128; y < 145 && !red; ++y) {
-            const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(DISPLAY->pixels) +
-                                                                y * DISPLAY->pitch);
-            for (int x = 150; x < 330 && !red; ++x) {
-                Uint8 r, g, b;
-                SDL_GetRGB(row[x], DISPLAY->format, &r, &g, &b);
-                red = r > 200 && g < 60 && b < 60;
+        for (int y = top; y < bottom && !red; ++y) {
+            for (int x = left; x < right && !red; ++x) {
+                const Uint32 pixel = test_pixel(x, y);
+                red = (pixel >> 16) > 200 && ((pixel >> 8) & 0xFF) < 60 && (pixel & 0xFF) < 60;
             }
         }
-        SDL_UnlockSurface(DISPLAY);
         return red;
     }
+
+    // The game's own message in the middle (CLICK TO START, CRASHED, PAUSED...).
+    static bool message_shown() { return red_between(0, 128, 480, 145); }
+    // The viewer's PAUSED, in the top right corner.
+    static bool viewers_pause_shown() { return red_between(400, 0, 480, 30); }
 
     Replay flight_;
     ReplayWatch watch_;
@@ -955,13 +997,55 @@ TEST_F(Watching, TheViewersPShowsPausedAndHoldsTheFlight)
     start(flying(100));
     for (int i = 0; i < 3; ++i)
         tick();
-    ASSERT_FALSE(message_shown()) << "no message in flight";
+    ASSERT_FALSE(viewers_pause_shown()) << "no PAUSED in flight";
     EXPECT_EQ(tick({game_key_press_event(SDLK_p)}), -1);
     EXPECT_TRUE(watch_.paused);
-    EXPECT_TRUE(message_shown()) << "PAUSED";
+    EXPECT_TRUE(viewers_pause_shown()) << "PAUSED";
     EXPECT_EQ(tick(), -1);
     EXPECT_EQ(watch_.next, 3u);
     EXPECT_EQ(tick({game_key_press_event(SDLK_p)}), 3);
+}
+
+// The pictures before and after the viewer pauses a committed crash in its
+// wait: CRASHED and the status lines stay as the game drew them, and the
+// viewer's PAUSED goes where none of the game's texts ever go.
+TEST_F(Watching, TheViewersPauseDrawsOverNoneOfTheGamesTexts)
+{
+    Replay crash;
+    std::string error;
+    ASSERT_TRUE(replay_read("data/replays/crash.replay", crash, error)) << error;
+    start(crash);
+    while (!(GAME_MODE == GAME_WAIT && COLLISION == LEVEL_CRASHED && WAIT_ELAPSED_FRAMES > 10)) {
+        ASSERT_GE(tick(), 0) << "the flight ended before its crash";
+        game_draw();
+    }
+    ASSERT_TRUE(message_shown()) << "CRASHED";
+    std::vector<Uint32> before;
+    for (int y = 0; y < DISPLAY->h; ++y) {
+        for (int x = 0; x < DISPLAY->w; ++x)
+            before.push_back(test_pixel(x, y));
+    }
+    ASSERT_EQ(tick({game_key_press_event(SDLK_p)}), -1);
+    int changed = 0;
+    for (int y = 0; y < DISPLAY->h; ++y) {
+        for (int x = 0; x < DISPLAY->w; ++x) {
+            if (test_pixel(x, y) == before[static_cast<size_t>(y * DISPLAY->w + x)])
+                continue;
+            ++changed;
+            // The status lines (15 letters from x 10, five rows from y 10)
+            // and the message's band across the middle.
+            const bool status_lines = x < 10 + 15 * 8 + 10 && y < 10 + 5 * 10 + 10;
+            const bool message_band = y >= 272 / 2 - 8 && y < 272 / 2 + 8;
+            EXPECT_FALSE(status_lines || message_band) << "the viewer's pause drew over the game's text at " << x
+                                                       << ", " << y;
+            if (status_lines || message_band)
+                return;
+        }
+    }
+    EXPECT_GT(changed, 0) << "the viewer's pause shows nothing";
+    EXPECT_TRUE(viewers_pause_shown());
+    const int next = static_cast<int>(watch_.next);
+    EXPECT_EQ(tick({game_key_press_event(SDLK_p)}), next) << "P goes on";
 }
 
 // The viewer's P over a flight that paused itself leaves its sound silent.

@@ -14,11 +14,7 @@ int main(int argc, char** argv)
     Replay replay;
     if (const int status = replay_tool_load(argc, argv, 2, "replay_frame FILE.replay OUT.ppm", replay))
         return status;
-    // Only the last frame's picture is wanted: the others are advanced alone.
-    replay_play(replay, false, [](int, bool last) {
-        if (last)
-            game_draw();
-    });
+    replay_tool_draw_last(replay);
     std::FILE* out = std::fopen(argv[2], "wb");
     if (out == nullptr) {
         std::perror(argv[2]);

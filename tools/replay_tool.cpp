@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game.h"
+
 int replay_tool_load(int argc, char** argv, int arguments, const char* usage, Replay& replay)
 {
     if (argc != arguments + 1) {
@@ -19,4 +21,13 @@ int replay_tool_load(int argc, char** argv, int arguments, const char* usage, Re
         return 1;
     }
     return 0;
+}
+
+void replay_tool_draw_last(const Replay& replay)
+{
+    // Only the last frame's picture is wanted: the others are advanced alone.
+    replay_play(replay, false, [](int, bool last) {
+        if (last)
+            game_draw();
+    });
 }

@@ -465,7 +465,13 @@ static void game_toggle_pause()
 
 void game_show_paused()
 {
-    draw_message("PAUSED");
+    // In the top right corner, where none of the game's texts go: the flight's
+    // own CRASHED or PAUSED in the middle stays readable under the viewer's.
+    static const std::string text = "PAUSED";
+    const float margin = 10.0f;
+    const vec_t corner(static_cast<float>(GAME.screen_width) - margin - static_cast<float>(text.size() * FONT_SIZE_X),
+                       margin);
+    draw_text(text, corner, Color::RED, DRAW_ON_SCREEN, DRAW_FROM_CORNER, DRAW_FROM_CORNER);
     video_present();
 }
 

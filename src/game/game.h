@@ -116,8 +116,9 @@ bool game_in_play();
 // focus. Throws when F11 leaves no video mode.
 void game_handle_event(const SDL_Event& event);
 
-// The last picture again with PAUSED over it, for a playback held by its
-// viewer; the next frame draws over all of it.
+// The last picture again with PAUSED in its top right corner, where none of
+// the game's own texts go, for a playback held by its viewer; the next frame
+// draws over all of it.
 void game_show_paused();
 
 // Fullscreen on and off; throws when that leaves no video mode.
