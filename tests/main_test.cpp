@@ -611,6 +611,33 @@ TEST_F(MainTest, UnknownAudioDriverPlaysWithoutSound)
     EXPECT_EQ(read_file(work_ / "again.replay"), read_file(work_ / "flight.replay"));
 }
 
+// Without a sound device the player reads one line of why, and nothing of
+// the sound library's own (ALSA's "ALSA lib ..." lines before it). AUDIODEV
+// names a device that no machine has, so that ALSA fails on a machine with a
+// sound card too; without it, this machine's own ALSA either plays or fails.
+TEST_F(MainTest, NoSoundDeviceIsOneLineWithoutTheLibrarysOwn)
+{
+    const struct {
+        const char* name;
+        EnvEdits env;
+        bool fails;
+    } cases[] = {
+        {"a device that is not there", {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "vostrel_no_such_device"}}, true},
+        {"this machine's ALSA", {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", std::nullopt}}, false},
+        {"the drivers in SDL's order", {{"SDL_AUDIODRIVER", std::nullopt}, {"AUDIODEV", std::nullopt}}, false},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = run_until_signal({}, SIGTERM, c.env);
+        ASSERT_TRUE(o.finished && o.exited) << c.name << ": " << describe(o);
+        EXPECT_EQ(o.status, 0) << c.name << ": " << describe(o);
+        EXPECT_EQ(o.err.find("ALSA"), std::string::npos) << c.name << ":\n" << o.err;
+        const bool silent = starts_with(o.err, "vostrel: playing without sound: ");
+        EXPECT_TRUE(silent || !c.fails) << c.name << ":\n" << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), silent ? 2 : 1) << c.name << ":\n" << o.err;
+        EXPECT_TRUE(ends_with(o.err, kBye)) << c.name << ":\n" << o.err;
+    }
+}
+
 TEST_F(MainTest, UnknownVideoDriverFailsAtSdlInit)
 {
     expect_failure(run(game_argv(), headless({{"SDL_VIDEODRIVER", "nosuchdriver"}})),

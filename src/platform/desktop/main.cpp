@@ -24,6 +24,7 @@
 #include "link.h"
 #include "proof.h"
 #include "replay.h"
+#include "sound_noise.h"
 #include "usage.h"
 
 namespace {
@@ -276,7 +277,10 @@ int main(int argc, char** argv)
     try {
         // Ticks before SDL_Init: the seed only has to differ from run to run.
         RECORDED.seed = !files.play.empty() ? flight.seed : daily != 0 ? daily : SDL_GetTicks();
+        // Without a sound device the game's own line says what ALSA would.
+        sound_noise_hold();
         replay_start(RECORDED.seed);
+        sound_noise_release();
         if (QUIT_SIGNAL != 0)
             game_quit();
         // Every game is recorded, so that a best one can be kept.
@@ -287,6 +291,7 @@ int main(int argc, char** argv)
         else
             replay_watch(flight);
     } catch (const std::exception& e) {
+        sound_noise_release();
         game_cleanup();
         std::cerr << "Exception:\n    " << e.what() << std::endl;
         status = -1;
