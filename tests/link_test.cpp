@@ -45,10 +45,11 @@ TEST(LinkTest, ATableOfLinks)
     std::string flipped = deflate_raw(FLIGHT);
     flipped[0] = static_cast<char>(flipped[0] ^ 0x07);  // block type 3, which does not exist
     const std::string whole = packed.substr(0, packed.size() / 4 * 4);
+    const char* const NOT_BASE64URL = "the link's flight is damaged (not base64url)";
     const struct {
         const char* name;
         std::string link;
-        const char* error;  // empty: decodes to FLIGHT
+        const char* error;  // the whole message; empty: decodes to FLIGHT
     } cases[] = {
         {"a page's link", "https://example.org/vostrel/#flight=" + packed, ""},
         {"the fragment alone", "#flight=" + packed, ""},
@@ -60,24 +61,28 @@ TEST(LinkTest, ATableOfLinks)
         {"white space around another parameter", " #flight=" + packed + "&from=ann \r\n", ""},
         {"padding and a line end", "#flight=" + padded(packed) + "\n", ""},
         {"padding before another parameter", "#flight=" + padded(packed) + "&from=ann", ""},
-        {"a foreign fragment", "https://example.org/#replay=" + packed, "no flight in the link"},
-        {"nothing after the mark", "https://example.org/#flight=", "not base64url"},
-        {"white space alone after the mark", "https://example.org/#flight= \n", "not base64url"},
-        {"a letter outside base64url", "#flight=" + packed.substr(0, 4) + "+" + packed.substr(5), "not base64url"},
-        {"a space inside", "#flight=" + packed.substr(0, 8) + " " + packed.substr(8), "not base64url"},
-        {"a line end inside", "#flight=" + packed.substr(0, 8) + "\n" + packed.substr(8), "not base64url"},
-        {"a space before another parameter", "#flight=" + packed + " &from=ann", "not base64url"},
-        {"percent-escaped padding", "#flight=" + whole + "AA%3D%3D", "not base64url"},
-        {"padding inside", "#flight=" + packed.substr(0, 6) + "==" + packed.substr(6), "not base64url"},
-        {"padding after whole groups", "#flight=" + whole + "==", "not base64url"},
-        {"padding alone", "#flight===", "not base64url"},
-        {"three padding letters", "#flight=" + whole + "A===", "not base64url"},
-        {"four padding letters", "#flight=" + whole + "====", "not base64url"},
-        {"a lone letter after whole groups", "#flight=" + whole + "A", "not base64url"},
-        {"cut short", "#flight=" + packed.substr(0, packed.size() / 8 * 4), "cut short"},
-        {"not DEFLATE", "#flight=" + base64url(flipped), "not DEFLATE"},
-        {"data after the end", "#flight=" + base64url(deflate_raw(FLIGHT) + "junk"), "after its end"},
-        {"a bomb", "#flight=" + bomb, "too large for a replay"},
+        {"a foreign fragment", "https://example.org/#replay=" + packed,
+         "no flight in the link (it holds no '#flight=')"},
+        {"nothing after the mark", "https://example.org/#flight=", NOT_BASE64URL},
+        {"white space alone after the mark", "https://example.org/#flight= \n", NOT_BASE64URL},
+        {"a letter outside base64url", "#flight=" + packed.substr(0, 4) + "+" + packed.substr(5),
+         NOT_BASE64URL},
+        {"a space inside", "#flight=" + packed.substr(0, 8) + " " + packed.substr(8), NOT_BASE64URL},
+        {"a line end inside", "#flight=" + packed.substr(0, 8) + "\n" + packed.substr(8), NOT_BASE64URL},
+        {"a space before another parameter", "#flight=" + packed + " &from=ann", NOT_BASE64URL},
+        {"percent-escaped padding", "#flight=" + whole + "AA%3D%3D", NOT_BASE64URL},
+        {"padding inside", "#flight=" + packed.substr(0, 6) + "==" + packed.substr(6), NOT_BASE64URL},
+        {"padding after whole groups", "#flight=" + whole + "==", NOT_BASE64URL},
+        {"padding alone", "#flight===", NOT_BASE64URL},
+        {"three padding letters", "#flight=" + whole + "A===", NOT_BASE64URL},
+        {"four padding letters", "#flight=" + whole + "====", NOT_BASE64URL},
+        {"a lone letter after whole groups", "#flight=" + whole + "A", NOT_BASE64URL},
+        {"cut short", "#flight=" + packed.substr(0, packed.size() / 8 * 4), "the link's flight is cut short"},
+        {"not DEFLATE", "#flight=" + base64url(flipped), "the link's flight is damaged (not DEFLATE data)"},
+        {"data after the end", "#flight=" + base64url(deflate_raw(FLIGHT) + "junk"),
+         "the link's flight is damaged (data after its end)"},
+        {"a bomb", "#flight=" + bomb,
+         "the link's flight unpacks to more than 16777216 bytes, too large for a replay"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,7 +94,7 @@ TEST(LinkTest, ATableOfLinks)
             EXPECT_EQ(text, FLIGHT);
         } else {
             EXPECT_FALSE(decoded);
-            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_EQ(error, c.error);
             EXPECT_TRUE(text.empty());
         }
     }

@@ -41,12 +41,14 @@ TEST(Usage, OnlyHelpAndVersionAreAnsweredAndTheFirstWins)
 // before a game is played and its flight lost.
 TEST(Usage, TheFilesOfACommandLine)
 {
+    const char* const VERIFY_ALONE = "--verify proves one flight and takes no other option";
+    const char* const BEST_ALONE = "--best lists the kept flights and takes no other option";
     const struct {
         const char* name;
         std::vector<const char*> args;
         const char* record;
         const char* play;
-        const char* error;  // empty: accepted
+        const char* error;  // the whole message; empty: accepted
     } cases[] = {
         {"nothing", {}, "", "", ""},
         {"record", {"--record", "a.replay"}, "a.replay", "", ""},
@@ -72,25 +74,25 @@ TEST(Usage, TheFilesOfACommandLine)
         {"record's file is an option", {"--record", "--play", "x"}, "", "", "--record needs a FILE"},
         {"play with no file", {"--play"}, "", "", "--play needs a FILE"},
         {"play with an empty file", {"--play", ""}, "", "", "--play needs a FILE"},
-        {"an empty lone argument", {""}, "", "", "an empty argument"},
+        {"an empty lone argument", {""}, "", "", "an empty argument names no flight to play"},
         {"two lone files", {"a", "b"}, "", "", "more than one flight to play ('a' and 'b')"},
-        {"play and a lone file", {"--play", "a", "b"}, "", "", "more than one flight to play"},
+        {"play and a lone file", {"--play", "a", "b"}, "", "", "more than one flight to play ('a' and 'b')"},
         {"play twice", {"--play", "a", "--play=b"}, "", "", "more than one flight to play"},
         {"record twice", {"--record", "a", "--record", "b"}, "", "", "--record is given twice"},
         {"a link plays", {"https://x.org/#flight=abc"}, "", "https://x.org/#flight=abc", ""},
         {"daily", {"--daily"}, "", "", ""},
         {"daily and record", {"--daily", "--record", "a"}, "a", "", ""},
         {"daily twice", {"--daily", "--daily"}, "", "", "--daily is given twice"},
-        {"daily plays no flight", {"--daily", "b"}, "", "", "--daily starts a game"},
+        {"daily plays no flight", {"--daily", "b"}, "", "", "--daily starts a game; it plays no flight"},
         {"verify", {"--verify", "v"}, "", "", ""},
         {"verify with =", {"--verify=v"}, "", "", ""},
         {"verify with no file", {"--verify"}, "", "", "--verify needs a FILE"},
         {"verify twice", {"--verify", "v", "--verify", "w"}, "", "", "--verify is given twice"},
-        {"verify and play", {"--verify", "v", "b"}, "", "", "--verify proves one flight"},
-        {"verify and record", {"--record", "a", "--verify", "v"}, "", "", "--verify proves one flight"},
+        {"verify and play", {"--verify", "v", "b"}, "", "", VERIFY_ALONE},
+        {"verify and record", {"--record", "a", "--verify", "v"}, "", "", VERIFY_ALONE},
         {"best", {"--best"}, "", "", ""},
-        {"best and play", {"--best", "b"}, "", "", "--best lists"},
-        {"best and daily", {"--daily", "--best"}, "", "", "--best lists"},
+        {"best and play", {"--best", "b"}, "", "", BEST_ALONE},
+        {"best and daily", {"--daily", "--best"}, "", "", BEST_ALONE},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv = {"vostrel"};
@@ -107,7 +109,7 @@ TEST(Usage, TheFilesOfACommandLine)
             EXPECT_EQ(files.best, std::string(c.name) == "best") << c.name;
             EXPECT_EQ(files.daily, std::string(c.name).rfind("daily", 0) == 0) << c.name;
         } else {
-            EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+            EXPECT_EQ(error, c.error) << c.name;
         }
     }
 }
