@@ -119,7 +119,7 @@ const char* usage_help_text()
            "  --record FILE  play, and write the flight to FILE when the game ends\n"
            "  --play FILE    show the flight recorded in FILE (P pauses, Return ends);\n"
            "                 FILE alone does the same. FILE may be a shared link\n"
-           "                 (anything holding '#flight=')\n"
+           "                 (anything holding '#flight=' that is not a file)\n"
            "  --daily        play the day's terrain, the same for everyone on a UTC day\n"
            "  --verify FILE  replay FILE (or a link) without a window, as fast as it\n"
            "                 goes, and print what it proves on one line: seed, day,\n"
