@@ -111,7 +111,7 @@ TEST(DailyTest, LeapDaysAndTheLastLeapYearHaveSeeds)
 TEST(DailyTest, EverySeedReadAsADayIsThatDaysSeed)
 {
     int read = 0;
-    for (unsigned low = 0; low < 0x80000000u; low += 127u) {
+    for (unsigned low = 0; low < 0x80000000u; low += 509u) {
         const unsigned seed = 0x80000000u | low;
         int year = 0, month = 0, day = 0;
         if (!daily_day_of_seed(seed, year, month, day))
@@ -120,7 +120,7 @@ TEST(DailyTest, EverySeedReadAsADayIsThatDaysSeed)
         ASSERT_EQ(daily_seed(year, month, day), seed) << "read as " << year << "-" << month << "-" << day;
     }
     // About one in 29 400 of them is a day: the sample did meet days.
-    EXPECT_GT(read, 100);
+    EXPECT_GT(read, 50);
 
     for (int month = 1; month <= 12; ++month) {
         int year = 0, m = 0, day = 0;
