@@ -1,6 +1,8 @@
 // The camera: the zoom rule with its two altitudes and remembered offsets, and
 // the scroll rule with its four strict trigger lines, at both scales.
 
+#include <algorithm>
+
 #include "game_fixture.h"
 
 namespace {
@@ -280,6 +282,53 @@ TEST(GameScrolling, AnExplodedLanderIsNotFollowed)
         EXPECT_EQ(SCREEN.xscroll, c.xscroll);
         EXPECT_EQ(SCREEN.yscroll, c.yscroll);
         LANDER.explode = false;
+    }
+}
+
+// A lander launched anywhere along the wrapping terrain (a day's game starts
+// at the day's place): the camera puts it at the top-left corner of the scroll
+// box, and each column of the picture shows the terrain under it, across the
+// seam too.
+TEST(GameLaunch, ThePictureAtLaunchIsRightAnywhereAlongTheTerrain)
+{
+    for (float x : {0.0f, 1.0f, 110.0f, 223.0f, 719.0f, 1112.0f, 1300.0f, 1439.0f}) {
+        SCOPED_TRACE(testing::Message() << "launched at " << x);
+        test_reset_game(6);
+        GAME.lander_launch_xpos = x;
+        game_launch_lander(true);
+        game_draw();
+        EXPECT_EQ(level_map_to_screen_x(LANDER.pos.x), 70.0f);
+        EXPECT_NEAR(level_map_to_screen_y(LANDER.pos.y), 100.0f, 0.5f);
+        bool lander_drawn = false;
+        for (int y = 95; y <= 105; ++y) {
+            for (int column = 65; column <= 75; ++column)
+                lander_drawn = lander_drawn || test_pixel(column, y) != 0;
+        }
+        EXPECT_TRUE(lander_drawn);
+
+        // A steep slope crosses a column over many rows: any row between the
+        // terrain's heights at the column's neighbours may be the lit one.
+        auto screen_y = [](float column) {
+            const float world = column / SCREEN.zoom - static_cast<float>(SCREEN.xscroll);
+            return level_map_to_screen_y(-level_get_altitude(LEVEL, vec_t(world, 0.0f)));
+        };
+        int seen = 0;
+        for (int column = 1; column + 1 < GAME.screen_width; column += 2) {
+            const float here = screen_y(static_cast<float>(column));
+            const float left = screen_y(static_cast<float>(column - 1));
+            const float right = screen_y(static_cast<float>(column + 1));
+            const int top = static_cast<int>(std::min({here, left, right})) - 2;
+            const int bottom = static_cast<int>(std::max({here, left, right})) + 2;
+            if (here < 2.0f || here > static_cast<float>(GAME.screen_height - 3))
+                continue;
+            ++seen;
+            bool lit = false;
+            for (int y = std::max(top, 0); y <= std::min(bottom, GAME.screen_height - 1); ++y)
+                lit = lit || test_pixel(column, y) != 0;
+            EXPECT_TRUE(lit) << "column " << column << ", rows " << top << " to " << bottom;
+        }
+        // The terrain is in sight from each of these places.
+        EXPECT_GE(seen, 10);
     }
 }
 

@@ -102,6 +102,7 @@ const IntSetting INT_SETTINGS[] = {
     {"game_scroll_xtrigger", &Game::game_scroll_xtrigger, 70},
     {"game_show_debug_objects", &Game::game_show_debug_objects, 0},
     {"game_speed_limit", &Game::game_speed_limit, 400},
+    {"daily_launch_step", &Game::daily_launch_step, 889},
 };
 
 const FloatSetting FLOAT_SETTINGS[] = {

@@ -1,9 +1,12 @@
 // Daily seeds: the number of the day since 2000-01-01 under a tag, through an
-// invertible mix of 31 bits, with the top bit set.
+// invertible mix of 31 bits, with the top bit set; and the day's launch point,
+// so that the day's keys are not every day's.
 
 #include "daily.h"
 
 #include <cstdint>
+
+#include "misc.h"
 
 namespace {
 
@@ -126,4 +129,15 @@ bool daily_today(time_t now, int& year, int& month, int& day)
     month = date.tm_mon + 1;
     day = date.tm_mday;
     return true;
+}
+
+float daily_launch_x(unsigned seed)
+{
+    int year, month, day;
+    if (!daily_day_of_seed(seed, year, month, day))
+        return GAME.lander_launch_xpos;
+    // In integers: the place must not depend on a platform's float rounding.
+    const long long width = GAME.level_map_width;
+    const long long along = static_cast<long long>(day_number(year, month, day)) * GAME.daily_launch_step;
+    return static_cast<float>((along % width + width) % width);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The day's terrain: a seed made from a UTC date, the same on every platform,
-// from which everyone flies the same pads on the same day; and the day read
-// back from such a seed, so that a flight can say which day it flew.
+// from which everyone flies the same pads from the same launch point on the
+// same day; and the day read back from such a seed, so that a flight can say
+// which day it flew.
 
 #include <ctime>
 
@@ -21,3 +22,9 @@ bool daily_day_of_seed(unsigned seed, int& year, int& month, int& day);
 
 // The UTC date at `now`; false when the clock's value has no date.
 bool daily_today(time_t now, int& year, int& month, int& day);
+
+// Where along the wrapping terrain a game started with `seed` launches every
+// lander, in whole units of x: for a daily seed the day's own place,
+// GAME.daily_launch_step further along GAME.level_map_width than the day
+// before's (2000-01-01 at 0); for any other seed GAME.lander_launch_xpos.
+float daily_launch_x(unsigned seed);

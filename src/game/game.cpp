@@ -14,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "daily.h"
 #include "devices.h"
 #include "video.h"
 
@@ -232,6 +233,11 @@ void game_set_defaults()
 
     GAME.level_builder_max_height = 800.0f;
     GAME.level_builder_min_height = 20.0f;
+
+    // Prime to the map's 1440 and near 1440 / 1.618: a year's days lie spread
+    // evenly along the terrain, days in a row far apart, and a place comes back
+    // only after 1440 days.
+    GAME.daily_launch_step = 889;
 }
 
 void game_initialize()
@@ -297,6 +303,9 @@ void game_start(unsigned seed)
 {
     random_seed(RANDOM, seed);
     game_set_defaults();
+    // A day's game launches every lander from the day's place; any other seed
+    // from the default one.
+    GAME.lander_launch_xpos = daily_launch_x(seed);
 
     // The launch comes first: building the level reads the lander's size and
     // position. Its pad choice finds no segments yet, hence the second one.

@@ -187,6 +187,10 @@ struct Game {
     // Level builder.
     float level_builder_max_height;
     float level_builder_min_height;
+
+    // Daily games: how far along the terrain a day's launch point lies from the
+    // day before's, in whole units, wrapped at the map's width.
+    int daily_launch_step;
 };
 
 // The camera: scroll offsets in world units and the scale from units to pixels.
