@@ -308,6 +308,25 @@ TEST_F(ProofTest, AFileThatCannotBeReadSaysWhy)
     std::filesystem::remove_all(dir);
 }
 
+// A game started after a proof, as the browser starts its own without
+// resetting the game first, is heard again.
+TEST_F(ProofTest, AGameAfterAProofIsHeard)
+{
+    Replay replay;
+    replay.seed = 7;
+    FlightProof proof;
+    proof_of_flight(replay, proof);
+    game_initialize_with_seed(7);
+    replay_apply_frame({"C", ""});
+    game_advance();
+    for (int i = 0; i < 5; ++i) {
+        replay_apply_frame({"U", ""});
+        game_advance();
+    }
+    EXPECT_NE(Mix_Playing(GAME_SOUND_CHANNEL), 0) << "the engine";
+    game_cleanup();
+}
+
 TEST_F(ProofTest, EmptyFlightProvesNothing)
 {
     Replay replay;

@@ -246,6 +246,8 @@ void game_initialize()
 
 void game_initialize_with_seed(unsigned seed)
 {
+    // Heard again after a headless proof, even without game_reset().
+    HEADLESS = false;
     std::string audio_failure;
 
     // The audio apart from the rest, so that only its failure is played
