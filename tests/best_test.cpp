@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -277,8 +278,21 @@ TEST_F(BestTest, EachFileSaysWhyItDoesNotProve)
     std::ofstream(dir / "700_2026-12-17_120003.replay") << "not a flight\n";
     std::ofstream(dir / "5_2026-12-17_120004.replay") << "vostrel-replay 1\nseed 1\nW\n";
     fs::copy_file("data/replays/crash.replay", dir / "0_2026-12-17_120005.replay");
+    fs::copy_file("data/replays/crash.replay", dir / "0_2026-12-17_120007.replay");
+    fs::copy_file("data/replays/crash.replay", dir / "0_2026-12-17_120008.replay");
     prove();
     std::ofstream(dir / "0_2026-12-17_120005.replay", std::ios::app) << "-\n";
+    // Changed in place to the same size; and grown, its time put back.
+    const fs::path same_size = dir / "0_2026-12-17_120007.replay";
+    const fs::file_time_type proved = fs::last_write_time(same_size);
+    std::string text = read_file(same_size);
+    text[text.size() - 2] = 'U';
+    std::ofstream(same_size, std::ios::binary) << text;
+    fs::last_write_time(same_size, proved + std::chrono::seconds(1));
+    const fs::path same_time = dir / "0_2026-12-17_120008.replay";
+    const fs::file_time_type same_time_proved = fs::last_write_time(same_time);
+    std::ofstream(same_time, std::ios::app) << "-\n";
+    fs::last_write_time(same_time, same_time_proved);
     const struct {
         const char* name;
         int score;
@@ -289,6 +303,8 @@ TEST_F(BestTest, EachFileSaysWhyItDoesNotProve)
         {"700_2026-12-17_120003.replay", 700, "unreadable: line 1: not a replay (expected 'vostrel-replay 1')"},
         {"5_2026-12-17_120004.replay", 5, "unreadable: line 3: held keys must be letters of LRUC or -"},
         {"0_2026-12-17_120005.replay", 0, "not proved as it is now"},
+        {"0_2026-12-17_120007.replay", 0, "not proved as it is now"},
+        {"0_2026-12-17_120008.replay", 0, "not proved as it is now"},
         {"1_2026-12-17_120006.replay", 1, "not proved as it is now"},
     };
     for (const auto& c : cases) {
