@@ -1953,13 +1953,25 @@ TEST_F(MainTest, ProvingAndListingWorkFromAnywhere)
 }
 
 // A whole daily game played by key presses in a window, the throttle held
-// until the tank is empty: kept among the best, named by the farewell with its
-// day and rank, listed by --best, and proved by --verify to the same score on
-// today's terrain. The list lies where a shell needs quotes (a space and a
+// until the tank is empty, beside nine kept flights that prove their score and
+// nine copies that claim more than they prove: kept as the tenth best (the
+// copies take no place), named by the farewell with its day and rank, listed
+// by --best with the copies apart, and proved by --verify to the same score
+// on today's terrain. The list lies where a shell needs quotes (a space and a
 // quote): the farewell's command, pasted into a shell, proves the kept file.
 TEST_F(WindowTest, AGamePlayedToItsEndIsKeptAmongTheBest)
 {
     const fs::path xdg = root_ / "my data's";
+    const fs::path best = xdg / "vostrel" / "best";
+    fs::create_directories(best);
+    std::set<fs::path> before;
+    for (int n = 1; n <= 9; ++n) {
+        const std::string day = "2026-12-0" + std::to_string(n) + "_120000.replay";
+        for (const std::string& name : {"644_" + day, "99999_" + day}) {
+            fs::copy_file(data_ / "replays" / "landing.replay", best / name);
+            before.insert(best / name);
+        }
+    }
     const EnvEdits list = {{"XDG_DATA_HOME", xdg.string()}};
     const std::string day_before = utc_today();
     const unsigned long window = start_game(list, {"--daily"});
@@ -1972,14 +1984,13 @@ TEST_F(WindowTest, AGamePlayedToItsEndIsKeptAmongTheBest)
     ASSERT_TRUE(xdotool({"keydown", "--window", id, "Up"}).has_value());
 
     // The tank lasts about 100 s of throttle, and each crash waits 3.5 s.
-    const fs::path best = xdg / "vostrel" / "best";
     const auto deadline = std::chrono::steady_clock::now() + 400s;
     std::vector<fs::path> kept;
     while (kept.empty() && game_->running() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(1s);
         std::error_code ignored;
         for (const auto& entry : fs::directory_iterator(best, ignored)) {
-            if (entry.path().extension() == ".replay")
+            if (entry.path().extension() == ".replay" && before.count(entry.path()) == 0)
                 kept.push_back(entry.path());
         }
     }
@@ -1989,10 +2000,12 @@ TEST_F(WindowTest, AGamePlayedToItsEndIsKeptAmongTheBest)
     const Outcome o = game_->finish(kRunLimit);
     ASSERT_TRUE(o.finished && o.exited) << describe(o);
     EXPECT_EQ(o.status, 0);
+    for (const fs::path& path : before)
+        EXPECT_TRUE(fs::exists(path)) << path;
     const std::string name = kept[0].filename().string();
     const std::string score = name.substr(0, name.find('_'));
     const std::string head = "Bye! Your game of " + score + " points on the terrain of ";
-    const std::string middle = " is kept as your one best flight; watch it with: vostrel --play ";
+    const std::string middle = " is kept as 10th of your 10 best flights; watch it with: vostrel --play ";
     ASSERT_TRUE(starts_with(o.err, head)) << o.err;
     const std::string day = o.err.substr(head.size(), 10);
     EXPECT_TRUE(day == day_before || day == utc_today()) << o.err;
@@ -2004,8 +2017,14 @@ TEST_F(WindowTest, AGamePlayedToItsEndIsKeptAmongTheBest)
 
     const Outcome listed = run(game_argv({"--best"}), headless(list), 60s);
     ASSERT_TRUE(listed.finished && listed.exited) << describe(listed);
-    EXPECT_TRUE(starts_with(listed.out, "1 " + score + " ")) << listed.out;
+    EXPECT_TRUE(starts_with(listed.out, "1 644 2026-12-01 12:00:00 ")) << listed.out;
+    EXPECT_NE(listed.out.find("\n10 " + score + " "), std::string::npos) << listed.out;
     EXPECT_TRUE(ends_with(listed.out, " " + kept[0].string() + "\n")) << listed.out;
+    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 10) << listed.out;
+    EXPECT_EQ(std::count(listed.err.begin(), listed.err.end(), '\n'), 9) << listed.err;
+    EXPECT_TRUE(starts_with(listed.err, "vostrel: " + (best / "99999_2026-12-01_120000.replay").string() +
+                                            ": does not prove its score: proves a score of 644 instead\n"))
+        << listed.err;
 
     // The command as pasted, with --verify for --play.
     const Outcome proved = run({"/bin/sh", "-c", "exec \"$0\" --verify " + word, binary_}, headless(list), 60s);
