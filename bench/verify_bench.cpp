@@ -2,11 +2,9 @@
 // of games played to their end, again and again), start-up and shutdown of the
 // headless game included; frames per second, and the time of one hour of
 // flight as the benchmark's time.
-//   build/bench/verify_bench   (from the repository, for data/)
+//   build/bench/verify_bench
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
 
 #include "proof.h"
 
@@ -30,8 +28,6 @@ Replay hour_flight()
 
 void BM_verify_hour(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     const Replay flight = hour_flight();
     long frames = 0;
     for (auto _ : state) {

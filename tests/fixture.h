@@ -210,3 +210,50 @@ inline void test_clear_screen()
 {
     SDL_FillRect(DISPLAY, nullptr, SDL_MapRGB(DISPLAY->format, 0, 0, 0));
 }
+
+// A run of two games: the committed landing flight (its game landed for 644
+// points), that game flown on with the throttle open until the tank is empty
+// and the game is over, back to the title, and a second game launched there
+// that falls to its first crash without points. Made by playing it headless.
+struct TwoGameFlight {
+    Replay flight;
+    int second_start = 0;  // the frame whose title start launched the second game
+    int second_crash = 0;  // the frame of its crash
+    int fuel = 0;          // left at the end, whole units
+};
+
+inline TwoGameFlight two_game_flight()
+{
+    TwoGameFlight made;
+    std::string error;
+    if (!replay_read("data/replays/landing.replay", made.flight, error)) {
+        ADD_FAILURE() << error;
+        return made;
+    }
+    replay_start_headless(made.flight.seed);
+    int index = 0;
+    auto play = [&](const ReplayFrame& frame, bool add) {
+        if (add)
+            replay_add_frame(made.flight, frame);
+        replay_apply_frame(frame);
+        game_advance();
+        return index++;
+    };
+    for (size_t i = 0; i < replay_frame_count(made.flight); ++i)
+        play(frame_at(made.flight, i), false);
+    const int limit = 100000;
+    while (GAME_MODE != GAME_OVER && index < limit)
+        play({"U", ""}, true);
+    while (GAME_MODE != GAME_IDLE && index < limit)
+        play({"", ""}, true);
+    made.second_start = play({"C", ""}, true);
+    while (!(GAME_MODE == GAME_WAIT && WAIT_ELAPSED_FRAMES == 0) && index < limit)
+        made.second_crash = play({"", ""}, true);
+    for (int i = 0; i < 10; ++i)
+        play({"", ""}, true);
+    made.fuel = static_cast<int>(LANDER.fuel);
+    EXPECT_LT(index, limit) << "the run never came to its second game's crash";
+    EXPECT_EQ(COLLISION, LEVEL_CRASHED);
+    game_cleanup();
+    return made;
+}

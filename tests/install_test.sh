@@ -181,6 +181,36 @@ for option in --help --version; do
   fi
 done
 
+# Proving and listing need no home: the launcher makes nothing and the game
+# says where the list would be.
+status=0
+(cd "$here" && env -u XDG_DATA_HOME -u HOME "$launcher" --verify crash.replay) \
+  >"$scratch/out" 2>"$scratch/err" </dev/null || status=$?
+if [ "$status" -eq 0 ] && [ "$(cat "$scratch/out")" = "seed 2 frames 260 crashed 134 score 0 fuel 960" ] &&
+   [ ! -s "$scratch/err" ]; then
+  pass "--verify without a home: proved"
+else
+  fail "--verify without a home: status $status, standard error: $(cat "$scratch/err")"
+fi
+status=0
+env -u XDG_DATA_HOME -u HOME "$launcher" --best >"$scratch/out" 2>"$scratch/err" </dev/null || status=$?
+if [ "$status" -eq 0 ] && [ ! -s "$scratch/out" ] &&
+   [ "$(cat "$scratch/err")" = "vostrel: no place for the best flights: neither XDG_DATA_HOME nor HOME is set" ]; then
+  pass "--best without a home: no place named"
+else
+  fail "--best without a home: status $status, standard error: $(cat "$scratch/err")"
+fi
+for option in --verify=crash.replay --best; do
+  status=0
+  (cd "$here" && env -u XDG_DATA_HOME HOME="$scratch/no home" "$launcher" "$option") \
+    >"$scratch/out" 2>"$scratch/err" </dev/null || status=$?
+  if [ "$status" -eq 0 ] && [ ! -e "$scratch/no home" ]; then
+    pass "$option: nothing made"
+  else
+    fail "$option: status $status, made '$(ls "$scratch/no home" 2>&1)', standard error: $(cat "$scratch/err")"
+  fi
+done
+
 # The desktop entry opens flights, which the MIME type names.
 grep -q '^MimeType=application/x-vostrel-replay;$' "$root/usr/share/applications/vostrel.desktop" &&
   grep -q '^Exec=vostrel %f$' "$root/usr/share/applications/vostrel.desktop" &&

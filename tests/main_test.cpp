@@ -1862,6 +1862,11 @@ TEST_F(MainTest, VerifyPrintsWhatAFlightProves)
     // As Python's urlsafe_b64encode pads it, and pasted with its line end.
     const std::string letters = base64url(deflate_raw(read_file(landing)));
     const std::string padded_link = "#flight=" + letters + std::string((4 - letters.size() % 4) % 4, '=') + "\r\n";
+    const TwoGameFlight two = two_game_flight();
+    ASSERT_TRUE(replay_write((work_ / "two.replay").string(), two.flight));
+    const std::string two_proof = "seed 6 frames " + std::to_string(replay_frame_count(two.flight)) + " game " +
+                                  std::to_string(two.second_start) + " crashed " + std::to_string(two.second_crash) +
+                                  " score 0 fuel " + std::to_string(two.fuel) + "\n";
     const struct {
         const char* name;
         std::string flight;
@@ -1872,6 +1877,7 @@ TEST_F(MainTest, VerifyPrintsWhatAFlightProves)
         {"a file", landing, 0, landing_proof, ""},
         {"a link", short_link, 0, landing_proof, ""},
         {"a padded link with a line end", padded_link, 0, landing_proof, ""},
+        {"a run of two games gives its last", "two.replay", 0, two_proof, ""},
         {"a daily flight names its day", "daily.replay", 0,
          "seed " + std::to_string(daily_seed(2026, 12, 17)) + " day 2026-12-17 frames 2 score 0 fuel 999\n", ""},
         {"a malformed file", "bad.replay", 2, "", "vostrel: bad.replay:4: held keys must be letters of LRUC or -\n"},
@@ -1950,16 +1956,84 @@ TEST_F(MainTest, BestListsOnlyProvedFlights)
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, "1 644 2026-12-17 12:00:00 " + (best / "644_2026-12-17_120000.replay").string() + "\n" +
                          "2 0 2026-12-17 12:00:02 " + (best / "0_2026-12-17_120002.replay").string() + "\n");
-    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.err, "vostrel: " + (best / "9999_2026-12-17_120001.replay").string() +
+                         ": does not prove its score: proves a score of 644 instead\n"
+                         "vostrel: " + (best / "700_2026-12-17_120003.replay").string() +
+                         ": does not prove its score: unreadable: line 1: not a replay (expected 'vostrel-replay 1')\n");
+
+    // Only files that do not prove: none is listed, and none is kept yet.
+    fs::remove(best / "644_2026-12-17_120000.replay");
+    fs::remove(best / "0_2026-12-17_120002.replay");
+    fs::remove(best / "700_2026-12-17_120003.replay");
+    const Outcome fakes = run(game_argv({"--best"}), headless(), 60s);
+    EXPECT_EQ(fakes.status, 0) << describe(fakes);
+    EXPECT_EQ(fakes.out, "");
+    EXPECT_EQ(fakes.err, "vostrel: " + (best / "9999_2026-12-17_120001.replay").string() +
+                             ": does not prove its score: proves a score of 644 instead\n");
+}
+
+// Proving and listing need no sound files, no working directory of the game
+// and no home: from an empty directory, with neither XDG_DATA_HOME nor HOME
+// set, --verify proves and --best says that there is no place for the list.
+TEST_F(MainTest, ProvingAndListingWorkFromAnywhere)
+{
+    const fs::path elsewhere = root_ / "elsewhere";
+    fs::create_directories(elsewhere);
+    const fs::path best = root_ / "xdg" / "vostrel" / "best";
+    fs::create_directories(best);
+    fs::copy_file(data_ / "replays" / "landing.replay", best / "644_2026-12-17_120000.replay");
+    const std::string landing = (data_ / "replays" / "landing.replay").string();
+    const EnvEdits homeless = {{"HOME", std::nullopt}, {"XDG_DATA_HOME", std::nullopt}};
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        EnvEdits env;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"--verify", {"--verify", landing}, {}, "seed 6 frames 1794 landed 1668 x5 644 score 644 fuel 787\n", ""},
+        {"--verify without a home", {"--verify", landing}, homeless,
+         "seed 6 frames 1794 landed 1668 x5 644 score 644 fuel 787\n", ""},
+        {"--best", {"--best"}, {}, "1 644 2026-12-17 12:00:00 " + (best / "644_2026-12-17_120000.replay").string() + "\n",
+         ""},
+        {"--best without a home", {"--best"}, homeless, "",
+         "vostrel: no place for the best flights: neither XDG_DATA_HOME nor HOME is set\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string n = std::to_string(children_++);
+        Child child(game_argv(c.args), elsewhere, headless(c.env), root_ / ("out" + n), root_ / ("err" + n));
+        const Outcome o = child.finish(60s);
+        ASSERT_TRUE(o.finished && o.exited) << c.name << ": " << describe(o);
+        EXPECT_EQ(o.status, 0) << c.name << ": " << describe(o);
+        EXPECT_EQ(o.out, c.out) << c.name;
+        EXPECT_EQ(o.err, c.err) << c.name;
+    }
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing is made where it runs";
 }
 
 // A whole daily game played by key presses in a window, the throttle held
-// until the tank is empty: kept among the best, named by the farewell, listed
-// by --best, and proved by --verify to the same score on today's terrain.
+// until the tank is empty, beside nine kept flights that prove their score and
+// nine copies that claim more than they prove: kept as the tenth best (the
+// copies take no place), named by the farewell with its day and rank, listed
+// by --best with the copies apart, and proved by --verify to the same score
+// on today's terrain. The list lies where a shell needs quotes (a space and a
+// quote): the farewell's command, pasted into a shell, proves the kept file.
 TEST_F(WindowTest, AGamePlayedToItsEndIsKeptAmongTheBest)
 {
+    const fs::path xdg = root_ / "my data's";
+    const fs::path best = xdg / "vostrel" / "best";
+    fs::create_directories(best);
+    std::set<fs::path> before;
+    for (int n = 1; n <= 9; ++n) {
+        const std::string day = "2026-12-0" + std::to_string(n) + "_120000.replay";
+        for (const std::string& name : {"644_" + day, "99999_" + day}) {
+            fs::copy_file(data_ / "replays" / "landing.replay", best / name);
+            before.insert(best / name);
+        }
+    }
+    const EnvEdits list = {{"XDG_DATA_HOME", xdg.string()}};
     const std::string day_before = utc_today();
-    const unsigned long window = start_game({}, {"--daily"});
+    const unsigned long window = start_game(list, {"--daily"});
     if (window == 0)
         FAIL() << "no window captioned \"" GAME_CAPTION "\": " << describe(game_->finish(0ms));
     const std::string id = std::to_string(window);
@@ -1969,14 +2043,13 @@ TEST_F(WindowTest, AGamePlayedToItsEndIsKeptAmongTheBest)
     ASSERT_TRUE(xdotool({"keydown", "--window", id, "Up"}).has_value());
 
     // The tank lasts about 100 s of throttle, and each crash waits 3.5 s.
-    const fs::path best = root_ / "xdg" / "vostrel" / "best";
     const auto deadline = std::chrono::steady_clock::now() + 400s;
     std::vector<fs::path> kept;
     while (kept.empty() && game_->running() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(1s);
         std::error_code ignored;
         for (const auto& entry : fs::directory_iterator(best, ignored)) {
-            if (entry.path().extension() == ".replay")
+            if (entry.path().extension() == ".replay" && before.count(entry.path()) == 0)
                 kept.push_back(entry.path());
         }
     }
@@ -1986,24 +2059,38 @@ TEST_F(WindowTest, AGamePlayedToItsEndIsKeptAmongTheBest)
     const Outcome o = game_->finish(kRunLimit);
     ASSERT_TRUE(o.finished && o.exited) << describe(o);
     EXPECT_EQ(o.status, 0);
+    for (const fs::path& path : before)
+        EXPECT_TRUE(fs::exists(path)) << path;
     const std::string name = kept[0].filename().string();
     const std::string score = name.substr(0, name.find('_'));
-    EXPECT_EQ(o.err, "Bye! Your game of " + score + " points is kept among your best flights; watch it with: "
-                     "vostrel --play " + kept[0].string() + "\n");
+    const std::string head = "Bye! Your game of " + score + " points on the terrain of ";
+    const std::string middle = " is kept as 10th of your 10 best flights; watch it with: vostrel --play ";
+    ASSERT_TRUE(starts_with(o.err, head)) << o.err;
+    const std::string day = o.err.substr(head.size(), 10);
+    EXPECT_TRUE(day == day_before || day == utc_today()) << o.err;
+    ASSERT_TRUE(starts_with(o.err.substr(head.size() + 10), middle)) << o.err;
+    std::string word = o.err.substr(head.size() + 10 + middle.size());
+    ASSERT_TRUE(ends_with(word, "\n")) << o.err;
+    word.pop_back();
+    EXPECT_EQ(word, "'" + root_.string() + "/my data'\\''s/vostrel/best/" + name + "'");
 
-    const Outcome listed = run(game_argv({"--best"}), headless(), 60s);
+    const Outcome listed = run(game_argv({"--best"}), headless(list), 60s);
     ASSERT_TRUE(listed.finished && listed.exited) << describe(listed);
-    EXPECT_TRUE(starts_with(listed.out, "1 " + score + " ")) << listed.out;
+    EXPECT_TRUE(starts_with(listed.out, "1 644 2026-12-01 12:00:00 ")) << listed.out;
+    EXPECT_NE(listed.out.find("\n10 " + score + " "), std::string::npos) << listed.out;
     EXPECT_TRUE(ends_with(listed.out, " " + kept[0].string() + "\n")) << listed.out;
+    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 10) << listed.out;
+    EXPECT_EQ(std::count(listed.err.begin(), listed.err.end(), '\n'), 9) << listed.err;
+    EXPECT_TRUE(starts_with(listed.err, "vostrel: " + (best / "99999_2026-12-01_120000.replay").string() +
+                                            ": does not prove its score: proves a score of 644 instead\n"))
+        << listed.err;
 
-    const Outcome proved = run(game_argv({"--verify", kept[0].string()}), headless(), 60s);
+    // The command as pasted, with --verify for --play.
+    const Outcome proved = run({"/bin/sh", "-c", "exec \"$0\" --verify " + word, binary_}, headless(list), 60s);
     ASSERT_TRUE(proved.finished && proved.exited) << describe(proved);
-    EXPECT_EQ(proved.status, 0);
+    EXPECT_EQ(proved.status, 0) << describe(proved);
     EXPECT_TRUE(ends_with(proved.out, " score " + score + " fuel 0\n")) << proved.out;
-    const std::string day_after = utc_today();
-    EXPECT_TRUE(proved.out.find(" day " + day_before + " ") != std::string::npos ||
-                proved.out.find(" day " + day_after + " ") != std::string::npos)
-        << proved.out;
+    EXPECT_NE(proved.out.find(" day " + day + " "), std::string::npos) << proved.out;
 }
 
 }  // namespace

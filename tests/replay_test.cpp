@@ -1065,6 +1065,46 @@ TEST_F(Watching, TheViewersPKeepsAFlightsOwnPauseSilent)
     EXPECT_NE(Mix_Paused(GAME_SOUND_CHANNEL), 0) << "the flight's own pause went silent";
 }
 
+// A kept flight is watched from its own game's launch: the frames before the
+// first shown are advanced in the first tick, never returned for drawing, and
+// leave the state a plain run has after them; what they started is silent.
+TEST_F(Watching, StartsAtTheFirstShownFrame)
+{
+    std::vector<ReplayFrame> frames = flying(30);
+    frames.resize(60, ReplayFrame{"", ""});
+    start(frames);
+    watch_.first_shown = 40;
+    EXPECT_EQ(tick(), 40);
+    std::string watched;
+    replay_state_line(watched, 40);
+    EXPECT_EQ(Mix_Playing(GAME_SOUND_CHANNEL), 0) << "the engine of the skipped frames";
+    EXPECT_EQ(tick(), 41);
+    game_cleanup();
+
+    std::string plain, line;
+    replay_play(flight_, false, [&](int index, bool) {
+        if (index == 40)
+            replay_state_line(plain, index);
+    });
+    EXPECT_EQ(watched, plain);
+}
+
+TEST_F(Watching, AFirstShownFrameBeyondTheFlightEndsIt)
+{
+    const struct {
+        size_t first_shown;
+        int first;   // the first frame run
+        bool ended;  // after it
+    } cases[] = {{0, 0, false}, {1, 1, false}, {18, 18, false}, {19, 19, true}, {20, -1, true}, {1000, -1, true}};
+    for (const auto& c : cases) {
+        start(flying(20));
+        watch_.first_shown = c.first_shown;
+        EXPECT_EQ(tick(), c.first) << c.first_shown;
+        EXPECT_EQ(replay_watch_ended(watch_), c.ended) << c.first_shown;
+        game_cleanup();
+    }
+}
+
 // Screenshots while watching: the viewer's s and the pad's button save one
 // each; the flight's own s saves none.
 TEST_F(Watching, OnlyTheViewerSavesScreenshots)

@@ -63,6 +63,9 @@ const float ZOOM_OUT_ALTITUDE = 300.0f;
 // Numbered alternatives of a screenshot name taken in the same second.
 const int SCREENSHOT_MAX_ATTEMPTS = 24;
 
+// Started without devices (game_initialize_headless): no mixer call is made.
+bool HEADLESS = false;
+
 Mix_Chunk* load_sound(const char* name)
 {
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(name, "rb"), 1);
@@ -180,6 +183,7 @@ void game_reset()
     RECORDING = nullptr;
     PLAYBACK_FRAME = ReplayFrame();
     PLAYBACK = false;
+    HEADLESS = false;
 }
 
 void game_set_defaults()
@@ -248,6 +252,8 @@ void game_initialize()
 
 void game_initialize_with_seed(unsigned seed)
 {
+    // Heard again after a headless proof, even without game_reset().
+    HEADLESS = false;
     std::string audio_failure;
 
     // The audio apart from the rest, so that only its failure is played
@@ -296,6 +302,12 @@ void game_initialize_with_seed(unsigned seed)
     SDL_initFramerate(&FPS_MANAGER);
     SDL_setFramerate(&FPS_MANAGER, GAME_FRAME_RATE);
 
+    game_start(seed);
+}
+
+void game_initialize_headless(unsigned seed)
+{
+    HEADLESS = true;
     game_start(seed);
 }
 
@@ -464,11 +476,13 @@ static void game_toggle_pause()
 {
     if (GAME_MODE == GAME_PAUSE) {
         GAME_MODE = RESUME_MODE;
-        Mix_Resume(GAME_SOUND_CHANNEL);
+        if (!HEADLESS)
+            Mix_Resume(GAME_SOUND_CHANNEL);
     } else if (GAME_MODE == GAME_PLAY || GAME_MODE == GAME_WAIT) {
         RESUME_MODE = GAME_MODE;
         GAME_MODE = GAME_PAUSE;
-        Mix_Pause(GAME_SOUND_CHANNEL);
+        if (!HEADLESS)
+            Mix_Pause(GAME_SOUND_CHANNEL);
     }
 }
 
@@ -772,6 +786,9 @@ void game_draw_texts()
 
 void game_sound_update()
 {
+    // The sound changes nothing that a later frame reads.
+    if (HEADLESS)
+        return;
     const int channel = GAME_SOUND_CHANNEL;
     if (GAME_MODE == GAME_PLAY) {
         if (!is_zero(THROTTLE) && !Mix_Playing(channel) && !Mix_FadingChannel(channel))

@@ -71,6 +71,12 @@ void game_initialize();
 // that a recorded flight can be replayed exactly.
 void game_initialize_with_seed(unsigned seed);
 
+// Start-up without any device, for a flight that is only advanced, never
+// drawn or heard (a proof): no SDL, window, audio, pads or sound files, so it
+// needs no working directory; the game's part as game_start() does it. The
+// state after every advance is the same as after a full start-up.
+void game_initialize_headless(unsigned seed);
+
 // The game's part of start-up, once the libraries are ready: the random
 // generator seeded, the settings, the first lander, the level and its pads.
 void game_start(unsigned seed);

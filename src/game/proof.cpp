@@ -4,6 +4,7 @@
 #include "proof.h"
 
 #include <cstdio>
+#include <exception>
 
 #include "daily.h"
 #include "game.h"
@@ -38,8 +39,22 @@ void proof_of_flight(const Replay& flight, FlightProof& proof)
 {
     proof = FlightProof();
     proof.seed = flight.seed;
+    bool started = false;
+    int mode = GAME_IDLE;
     try {
-        proof.frames = replay_play(flight, false, [&](int index, bool) {
+        replay_start_headless(flight.seed);
+        proof.frames = replay_play_frames(flight, false, [&](int index, bool) {
+            // Only the title launches a game. A game after another is the
+            // flight's own: the earlier ones only carry the random sequence.
+            if (mode == GAME_IDLE && GAME_MODE != GAME_IDLE) {
+                if (started) {
+                    proof.game_start = index;
+                    proof.landings.clear();
+                    proof.crashes.clear();
+                }
+                started = true;
+            }
+            mode = GAME_MODE;
             // A touch always starts a wait in its own frame: no other frame
             // leaves a wait at its first count.
             if (GAME_MODE == GAME_WAIT && WAIT_ELAPSED_FRAMES == 0) {
@@ -61,6 +76,33 @@ void proof_of_flight(const Replay& flight, FlightProof& proof)
     game_cleanup();
 }
 
+bool proof_of_file(const std::string& path, FlightProof& proof, std::string& failure)
+{
+    proof = FlightProof();
+    failure.clear();
+    Replay flight;
+    std::string error;
+    if (!replay_read(path, flight, error)) {
+        // The reader names the file, which the caller already does.
+        if (error.compare(0, path.size() + 1, path + ":") == 0) {
+            error.erase(0, path.size() + 1);
+            if (!error.empty() && error[0] >= '0' && error[0] <= '9')
+                error = "line " + error;
+            else if (!error.empty() && error[0] == ' ')
+                error.erase(0, 1);
+        }
+        failure = "unreadable: " + error;
+        return false;
+    }
+    try {
+        proof_of_flight(flight, proof);
+    } catch (const std::exception& e) {
+        failure = std::string("cannot be played: ") + e.what();
+        return false;
+    }
+    return true;
+}
+
 void proof_format(const FlightProof& proof, std::string& line)
 {
     char buffer[64];
@@ -71,6 +113,8 @@ void proof_format(const FlightProof& proof, std::string& line)
         line += buffer;
     }
     line += " frames " + std::to_string(proof.frames);
+    if (proof.game_start > 0)
+        line += " game " + std::to_string(proof.game_start);
     // Both lists are in frame order; merged, they read as the flight went.
     size_t l = 0, c = 0;
     while (l < proof.landings.size() || c < proof.crashes.size()) {

@@ -409,6 +409,12 @@ void replay_start(unsigned seed)
     game_initialize_with_seed(seed);
 }
 
+void replay_start_headless(unsigned seed)
+{
+    game_reset();
+    game_initialize_headless(seed);
+}
+
 void replay_apply_frame(const ReplayFrame& frame)
 {
     PLAYBACK_FRAME = frame;
@@ -579,6 +585,18 @@ int replay_watch_tick(ReplayWatch& watch)
     if (watch.paused || replay_watch_ended(watch))
         return -1;
     ReplayFrame frame;
+    if (watch.next < watch.first_shown) {
+        while (watch.next < watch.first_shown && !replay_watch_ended(watch)) {
+            replay_frame(*watch.replay, watch.next++, frame);
+            replay_apply_frame(frame);
+            game_advance();
+        }
+        // The title before a launch is silent; what the skipped frames
+        // started is not heard.
+        Mix_HaltChannel(GAME_SOUND_CHANNEL);
+        if (replay_watch_ended(watch))
+            return -1;
+    }
     replay_frame(*watch.replay, watch.next, frame);
     replay_apply_frame(frame);
     game_advance();
@@ -590,10 +608,11 @@ bool replay_watch_ended(const ReplayWatch& watch)
     return !RUNNING || watch.next >= replay_frame_count(*watch.replay);
 }
 
-void replay_watch(const Replay& replay)
+void replay_watch(const Replay& replay, size_t first_shown)
 {
     ReplayWatch watch;
     watch.replay = &replay;
+    watch.first_shown = first_shown;
     while (!replay_watch_ended(watch)) {
         if (replay_watch_tick(watch) >= 0)
             game_draw();

@@ -113,6 +113,10 @@ bool replay_check_writable(const std::string& path, std::string& error);
 // the game with the seed. Throws what start-up throws.
 void replay_start(unsigned seed);
 
+// The same without any device (game_initialize_headless()), for frames that
+// are only advanced: nothing is drawn or heard, and no sound file is read.
+void replay_start_headless(unsigned seed);
+
 // Hands the frame to the next game_frame(), which then takes its held keys and
 // presses instead of the devices' (whose events stay queued).
 void replay_apply_frame(const ReplayFrame& frame);
@@ -153,18 +157,23 @@ int replay_run(const Replay& replay, int dump_every, std::string& dump);
 // A flight watched in a window at the game's pace.
 struct ReplayWatch {
     const Replay* replay = nullptr;
-    size_t next = 0;      // the frame to run next
-    bool paused = false;  // by the viewer: no frame runs
+    size_t next = 0;         // the frame to run next
+    bool paused = false;     // by the viewer: no frame runs
+    size_t first_shown = 0;  // frames before it are advanced at once, never drawn
 };
 
 // One tick of a watched flight: the viewer's events first (P pauses and
 // resumes the watching, F11, s and Return act as in play, keys and pads steer
 // nothing), then the next frame advanced unless paused; the caller draws it.
+// The first tick that runs a frame first advances every frame before
+// first_shown (a kept flight's earlier games: FlightProof::game_start) and
+// stops their sound, so that the first frame run is first_shown.
 // Returns the index of the frame run, or -1 when none ran.
 int replay_watch_tick(ReplayWatch& watch);
 
 // Once the frames have run out or the game has quit.
 bool replay_watch_ended(const ReplayWatch& watch);
 
-// Shows the flight at the game's pace until it ends or the viewer ends it.
-void replay_watch(const Replay& replay);
+// Shows the flight at the game's pace until it ends or the viewer ends it,
+// from frame `first_shown` on (see ReplayWatch).
+void replay_watch(const Replay& replay, size_t first_shown = 0);

@@ -1,5 +1,5 @@
 // The best flights: a directory of replay files whose names carry their score
-// and date, trimmed to the ten best.
+// and date, what each proved, and the farewell that names a kept one.
 
 #include "best.h"
 
@@ -75,7 +75,54 @@ bool exists(const std::string& path)
     return lstat(path.c_str(), &info) == 0;
 }
 
+// The file as it is now: its size and modification time; false when it is gone.
+bool file_state(const std::string& path, long long& size, long long& modified)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return false;
+    size = static_cast<long long>(info.st_size);
+    modified = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+    return true;
+}
+
+// A proof that still holds: the file is the one that was proved.
+const BestProof* current_proof(const BestProofs& proofs, const std::string& path)
+{
+    const auto found = proofs.find(path);
+    long long size = 0, modified = 0;
+    if (found == proofs.end() || !file_state(path, size, modified) || size != found->second.size ||
+        modified != found->second.modified)
+        return nullptr;
+    return &found->second;
+}
+
+// Whether the shell takes the character in a word as itself.
+bool plain_in_shell(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::strchr("_-./+,:@%=", c) != nullptr;
+}
+
+const char* ordinal_suffix(size_t n)
+{
+    if (n % 100 >= 11 && n % 100 <= 13)
+        return "th";
+    switch (n % 10) {
+    case 1:
+        return "st";
+    case 2:
+        return "nd";
+    case 3:
+        return "rd";
+    default:
+        return "th";
+    }
+}
+
 }  // namespace
+
+const char BEST_NO_PLACE[] = "no place for the best flights: neither XDG_DATA_HOME nor HOME is set";
 
 std::string best_directory()
 {
@@ -114,9 +161,50 @@ std::vector<BestFlight> best_list(const std::string& directory)
     return list;
 }
 
-bool best_qualifies(const std::vector<BestFlight>& list, int score)
+void best_prove(const std::string& directory, BestProofs& proofs, const BestProver& prove)
 {
-    return list.size() < BEST_KEPT || score > list[BEST_KEPT - 1].score;
+    for (const BestFlight& best : best_list(directory)) {
+        if (current_proof(proofs, best.path) != nullptr)
+            continue;
+        // The state before the proof: a file changed meanwhile is proved again.
+        BestProof proof;
+        if (!file_state(best.path, proof.size, proof.modified))
+            continue;
+        prove(best.path, proof);
+        proofs[best.path] = proof;
+    }
+}
+
+void best_remember(BestProofs& proofs, const std::string& path, int score)
+{
+    BestProof proof;
+    if (!file_state(path, proof.size, proof.modified))
+        return;
+    proof.played = true;
+    proof.score = score;
+    proofs[path] = proof;
+}
+
+bool best_proves(const BestProofs& proofs, const std::string& path, int score, std::string& reason)
+{
+    reason.clear();
+    const BestProof* proof = current_proof(proofs, path);
+    if (proof == nullptr)
+        reason = "not proved as it is now";
+    else if (!proof->played)
+        reason = proof->failure;
+    else if (proof->score != score)
+        reason = "proves a score of " + std::to_string(proof->score) + " instead";
+    return reason.empty();
+}
+
+std::vector<BestRecord> best_records(const std::vector<BestFlight>& list, const BestProofs& proofs)
+{
+    std::vector<BestRecord> records;
+    std::string reason;
+    for (const BestFlight& best : list)
+        records.push_back({best.path, best.score, best.date, best_proves(proofs, best.path, best.score, reason)});
+    return records;
 }
 
 bool best_place(const std::string& directory, int score, time_t now, std::string& path, std::string& error)
@@ -124,11 +212,9 @@ bool best_place(const std::string& directory, int score, time_t now, std::string
     path.clear();
     error.clear();
     if (directory.empty()) {
-        error = "no place for the best flights: neither XDG_DATA_HOME nor HOME is set";
+        error = BEST_NO_PLACE;
         return false;
     }
-    if (!best_qualifies(best_list(directory), score))
-        return false;
     if (!make_directories(directory)) {
         error = directory + ": cannot be made: " + std::strerror(errno);
         return false;
@@ -144,9 +230,47 @@ bool best_place(const std::string& directory, int score, time_t now, std::string
     return true;
 }
 
-void best_trim(const std::string& directory)
+void best_trim(const std::vector<std::string>& paths)
 {
-    const std::vector<BestFlight> list = best_list(directory);
-    for (size_t i = BEST_KEPT; i < list.size(); ++i)
-        std::remove(list[i].path.c_str());
+    for (const std::string& path : paths)
+        std::remove(path.c_str());
+}
+
+bool best_holds(const std::string& directory, const std::string& path)
+{
+    if (directory.empty())
+        return false;
+    struct stat file, listed;
+    if (stat(path.c_str(), &file) != 0)
+        return false;
+    for (const BestFlight& best : best_list(directory)) {
+        if (stat(best.path.c_str(), &listed) == 0 && listed.st_dev == file.st_dev && listed.st_ino == file.st_ino)
+            return true;
+    }
+    return false;
+}
+
+std::string best_shell_word(const std::string& text)
+{
+    if (!text.empty() && std::all_of(text.begin(), text.end(), plain_in_shell))
+        return text;
+    // Inside single quotes only a single quote is special: it closes, is
+    // escaped, and opens again.
+    std::string word = "'";
+    for (char c : text)
+        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
+std::string best_farewell(int score, const std::string& day, size_t rank, size_t count, const std::string& path)
+{
+    std::string line = "Bye! Your game of " + std::to_string(score) + " points";
+    if (!day.empty())
+        line += " on the terrain of " + day;
+    if (count == 1)
+        line += " is kept as your one best flight";
+    else
+        line += " is kept as " + std::to_string(rank) + ordinal_suffix(rank) + " of your " + std::to_string(count) +
+                " best flights";
+    return line + "; watch it with: vostrel --play " + best_shell_word(path) + "\n";
 }

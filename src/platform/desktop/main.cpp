@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "best.h"
+#include "best_policy.h"
 #include "daily.h"
 #include "game.h"
 #include "link.h"
@@ -104,13 +105,6 @@ bool load_flight(const std::string& source, Replay& flight, std::string& error)
     return replay_parse(text, "link", flight, error);
 }
 
-// Proving needs no device: nothing is shown and nothing is heard.
-void run_headless()
-{
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-}
-
 int verify_flight(const std::string& source)
 {
     Replay flight;
@@ -119,7 +113,6 @@ int verify_flight(const std::string& source)
         std::cerr << "vostrel: " << error << "\n";
         return 2;
     }
-    run_headless();
     FlightProof proof;
     try {
         proof_of_flight(flight, proof);
@@ -133,28 +126,40 @@ int verify_flight(const std::string& source)
     return 0;
 }
 
-// Only flights that prove the score their names claim are listed.
+// What the kept files proved, as each file was then. Proving runs the game,
+// so it happens before a game starts; a game's end decides with these and the
+// flight just played.
+BestProofs PROOFS;
+
+void prove_kept(const std::string& path, BestProof& kept)
+{
+    FlightProof proof;
+    kept.played = proof_of_file(path, proof, kept.failure);
+    kept.score = proof.score;
+}
+
+// The flights that prove the score their names claim, ranked; the others
+// apart, each with why, on stderr.
 int list_best()
 {
     const std::string directory = best_directory();
-    run_headless();
-    int rank = 0;
-    for (const BestFlight& best : best_list(directory)) {
-        Replay flight;
-        std::string error;
-        FlightProof proof;
-        try {
-            if (!replay_read(best.path, flight, error))
-                continue;
-            proof_of_flight(flight, proof);
-        } catch (const std::exception&) {
-            continue;
-        }
-        if (proof.score != best.score)
-            continue;
-        std::printf("%d %d %s %s\n", ++rank, best.score, best.date.c_str(), best.path.c_str());
+    if (directory.empty()) {
+        std::cerr << "vostrel: " << BEST_NO_PLACE << "\n";
+        return 0;
     }
-    if (rank == 0)
+    const std::vector<BestFlight> list = best_list(directory);
+    best_prove(directory, PROOFS, prove_kept);
+    int rank = 0;
+    std::string reason;
+    for (const BestFlight& best : list) {
+        if (best_proves(PROOFS, best.path, best.score, reason))
+            std::printf("%d %d %s %s\n", ++rank, best.score, best.date.c_str(), best.path.c_str());
+    }
+    for (const BestFlight& best : list) {
+        if (!best_proves(PROOFS, best.path, best.score, reason))
+            std::cerr << "vostrel: " << best.path << ": does not prove its score: " << reason << "\n";
+    }
+    if (list.empty())
         std::cerr << "vostrel: no best flights kept yet in " << directory << "\n";
     return 0;
 }
@@ -163,27 +168,31 @@ int list_best()
 std::vector<std::string> KEPT;
 
 // A game has just ended: its flight is everything recorded so far, whose last
-// game is this one. A recording cut at its limit proves nothing and is not kept.
+// game is this one, proved by having been played. A recording cut at its limit
+// proves nothing and is not kept.
 void keep_if_best()
 {
     if (replay_frame_count(RECORDED) >= REPLAY_MAX_FRAMES)
         return;
     const std::string directory = best_directory();
+    if (!best_policy_qualifies(best_records(best_list(directory), PROOFS), LANDER.score))
+        return;
     std::string path, error;
     if (!best_place(directory, LANDER.score, std::time(nullptr), path, error)) {
-        if (!error.empty())
-            std::cerr << "vostrel: " << error << "\n";
+        std::cerr << "vostrel: " << error << "\n";
         return;
     }
     if (!replay_write(path, RECORDED)) {
         std::cerr << "vostrel: " << path << ": the flight could not be kept: " << std::strerror(errno) << "\n";
         return;
     }
-    best_trim(directory);
+    best_remember(PROOFS, path, LANDER.score);
+    best_trim(best_policy_beyond(best_records(best_list(directory), PROOFS)));
     KEPT.push_back(path);
 }
 
-// The game's own loop, watching for each game's end.
+// The game's own loop, watching for each game's end; a game quit in play
+// (Return, the window closed, a signal) ends there too.
 void play_loop()
 {
     int mode = GAME_MODE;
@@ -194,17 +203,26 @@ void play_loop()
         mode = GAME_MODE;
         SDL_framerateDelay(&FPS_MANAGER);
     }
+    if (best_policy_offers_quit(game_in_play(), LANDER.score))
+        keep_if_best();
 }
 
 // The farewell, naming the best of this run's kept flights that is still kept.
 void say_bye()
 {
-    const std::vector<BestFlight> list = KEPT.empty() ? std::vector<BestFlight>() : best_list(best_directory());
+    const std::string directory = KEPT.empty() ? std::string() : best_directory();
+    const std::vector<BestFlight> list = best_list(directory);
+    const std::vector<BestRecord> records = best_records(list, PROOFS);
     for (const BestFlight& best : list) {
-        if (std::find(KEPT.begin(), KEPT.end(), best.path) == KEPT.end())
+        size_t count = 0;
+        const size_t rank = best_policy_rank(records, best.path, count);
+        if (rank == 0 || std::find(KEPT.begin(), KEPT.end(), best.path) == KEPT.end())
             continue;
-        std::cerr << "Bye! Your game of " << best.score << " points is kept among your best flights; watch it with: "
-                  << "vostrel --play " << best.path << "\n";
+        int year, month, day;
+        char date[16] = "";
+        if (daily_day_of_seed(RECORDED.seed, year, month, day))
+            std::snprintf(date, sizeof date, "%04d-%02d-%02d", year, month, day);
+        std::cerr << best_farewell(best.score, date, rank, count, best.path);
         return;
     }
     std::cerr << "Bye!\n";
@@ -268,6 +286,21 @@ int main(int argc, char** argv)
         std::cerr << "vostrel: " << error << "\n";
         return 2;
     }
+    // Proving runs the game, so it comes before the game starts: the kept
+    // flights before a game that may join them; a kept flight watched shows
+    // its own game, after the earlier ones of its run.
+    size_t first_shown = 0;
+    if (files.play.empty()) {
+        best_prove(best_directory(), PROOFS, prove_kept);
+    } else if (best_holds(best_directory(), files.play)) {
+        FlightProof proof;
+        // One that cannot be proved is shown whole, and fails as any would.
+        try {
+            proof_of_flight(flight, proof);
+        } catch (const std::exception&) {
+        }
+        first_shown = static_cast<size_t>(proof.game_start);
+    }
 
     RECORD_PATH = files.record;
     if (!RECORD_PATH.empty())
@@ -289,7 +322,7 @@ int main(int argc, char** argv)
         if (files.play.empty())
             play_loop();
         else
-            replay_watch(flight);
+            replay_watch(flight, first_shown);
     } catch (const std::exception& e) {
         sound_noise_release();
         game_cleanup();
