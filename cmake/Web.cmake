@@ -45,7 +45,7 @@ foreach(flight ${demo_flights})
 endforeach()
 target_link_options(vostrel PRIVATE ${embedded}
   -sENVIRONMENT=web -sMODULARIZE=0 -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_web_hide,_web_quit,_web_state,_web_pads_changed,_web_touch,_web_pause,_web_trace,_web_flight_text,_web_flight_name,_web_click,_web_play_flight,_web_flight_proof,_web_verify,_web_daily_seed,_malloc,_free
+  -sEXPORTED_FUNCTIONS=_main,_web_hide,_web_quit,_web_state,_web_pads_changed,_web_touch,_web_pause,_web_trace,_web_flight_text,_web_flight_name,_web_click,_web_play_flight,_web_flight_proof,_web_verify,_web_daily_seed,_web_daily_day,_web_play_own,_web_mode,_web_score,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,HEAPU8)
 set_target_properties(vostrel PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${page_dir}

@@ -167,8 +167,12 @@ export function hexFloat(text) {
 }
 
 // A phone held upright: its viewport in CSS pixels, three device pixels to
-// each, and touch.
-export const PHONE = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+// each, touch, and a phone's browser by name (the page tells a phone from a
+// touch laptop by it).
+export const PHONE_AGENT = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+  'Chrome/120.0.0.0 Mobile Safari/537.36';
+export const PHONE = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+                      userAgent: PHONE_AGENT};
 
 // Waits until the game has run `count` more frames than `since` (a frame count
 // read before), or than now.

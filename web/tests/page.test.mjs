@@ -376,15 +376,15 @@ test('after a click on any page button the keys go to the game, and Space presse
     document.getElementById('flight-file').addEventListener('click', () => ++window.chosen);
   });
   const cases = [
-    {name: 'Mute', after: () => {}},
-    {name: 'Sound on', after: () => {}},
+    {name: 'Mute, the sound off', button: 'Mute'},
+    {name: 'Mute again, the sound on', button: 'Mute'},
     {name: 'Save flight', before: () => page.waitForEvent('download')},
     {name: 'Open flight', before: () => page.waitForEvent('filechooser')},
   ];
   for (const c of cases) {
     await t.test(c.name, async () => {
       const event = c.before && c.before();
-      await page.getByRole('button', {name: c.name, exact: true}).click();
+      await page.getByRole('button', {name: c.button || c.name, exact: true}).click();
       await event;
       const chosen = await page.evaluate(() => window.chosen);
       const angle = hexFloat((await state(page)).ang);
@@ -432,21 +432,27 @@ test('held keys repeat as keyboards do, and a press acts once', async t => {
   await page.close();
 });
 
-test('the mute: a button and M, remembered on the next visit', async () => {
+test('the mute: a button and M, remembered on the next visit; the button says so', async () => {
   const {page, problems} = await open(site.context, site.url + '?seed=29');
   await running(page);
   const muted = () => page.evaluate(() => Module.mixerState().muted);
+  // A toggle named Mute, pressed exactly while the sound is off.
+  const button = async () => [await page.getByRole('button', {name: 'Mute', exact: true}).getAttribute('aria-pressed'),
+                              await page.textContent('#mute')];
   assert.equal(await muted(), false);
+  assert.deepEqual(await button(), ['false', 'Mute']);
   await page.getByRole('button', {name: 'Mute', exact: true}).click();
   assert.equal(await muted(), true);
-  assert.equal(await page.getAttribute('#mute', 'aria-pressed'), 'true');
+  assert.deepEqual(await button(), ['true', 'Mute']);
   await page.reload();
   await running(page);
   assert.equal(await muted(), true, 'remembered');
+  assert.deepEqual(await button(), ['true', 'Mute'], 'remembered on the button');
   await page.keyboard.press('m');
   assert.equal(await muted(), false);
-  assert.ok(await page.getByRole('button', {name: 'Mute', exact: true}).isVisible());
+  assert.deepEqual(await button(), ['false', 'Mute']);
   await page.keyboard.press('m');
+  assert.deepEqual(await button(), ['true', 'Mute']);
   await page.reload();
   await running(page);
   assert.equal(await muted(), true);
