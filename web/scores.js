@@ -280,17 +280,10 @@
   function flightOf(entry) {
     return entry && typeof entry.flight === 'string' ? entry.flight : null;
   }
-  // One key per flight and the score it claims: the same flight kept twice
-  // is one entry (a copy that claims another score is another).
+  // One key per proven flight: the same flight kept twice is one entry.
   function keyOf(entry) {
-    var flight = flightOf(entry);
-    return flight !== null ? entry.score + ' ' + flight : 'entry ' + JSON.stringify(entry);
+    return entry.score + ' ' + entry.flight;
   }
-  function time(entry) {
-    var at = Date.parse(entry && entry.date);
-    return isFinite(at) ? at : Infinity;
-  }
-
   // What the stored `entry` proves, found once per flight and page.
   function judge(entry) {
     var flight = flightOf(entry);
@@ -320,32 +313,25 @@
     return '';
   }
 
-  // The list's policy over the stored entries (all judged): the proven, one
-  // per flight, best first and the older first among equal scores, at most
-  // ten; and apart, every entry that does not prove, one per flight.
+  // The list's policy over the stored entries (all judged), in the order they
+  // were kept (the stored list, best first, then a new flight): the proven,
+  // one per flight, best first and the earlier kept first among equal scores,
+  // at most ten; and apart, every entry that does not prove.
   function policy(list) {
-    var byKey = {}, order = [];
+    var seen = {}, proven = [], failed = [];
     list.forEach(function(entry, index) {
-      var key = keyOf(entry), fails = failure(entry), had = byKey[key];
-      var candidate = {entry: entry, fails: fails, index: index};
-      if (!had) {
-        byKey[key] = candidate;
-        order.push(key);
-      } else if ((had.fails && !fails) || (!had.fails === !fails && time(entry) < time(had.entry))) {
-        byKey[key] = candidate;
+      var fails = failure(entry);
+      if (fails) {
+        failed.push({entry: entry, reason: fails});
+      } else if (!seen[keyOf(entry)]) {
+        seen[keyOf(entry)] = true;
+        proven.push({entry: entry, index: index});
       }
     });
-    var proven = [], failed = [];
-    order.forEach(function(key) {
-      var found = byKey[key];
-      (found.fails ? failed : proven).push(found);
-    });
-    proven.sort(function(a, b) {
-      return b.entry.score - a.entry.score || time(a.entry) - time(b.entry) || a.index - b.index;
-    });
+    proven.sort(function(a, b) { return b.entry.score - a.entry.score || a.index - b.index; });
     return {
       kept: proven.slice(0, BEST_COUNT).map(function(found) { return found.entry; }),
-      apart: failed.map(function(found) { return {entry: found.entry, reason: found.fails}; }),
+      apart: failed,
     };
   }
 
@@ -370,7 +356,7 @@
       kept = chosen.kept;
       apart = chosen.apart;
       showKept();
-      return !!entry && kept.indexOf(entry) >= 0;
+      return !!entry && kept.some(function(other) { return keyOf(other) === keyOf(entry); });
     });
   }
   // An entry as it is stored: what the page found out about it is not.
@@ -493,7 +479,12 @@
     if (event.key === BEST_KEY || event.key === null) vostrel.scores.loaded = store(null);
   });
 
-  vostrel.scores = {pack: pack, unpack: unpack, parseProof: parseProof, verify: verify,
+  // The page's tests offer flights as a game's end offers the player's.
+  function offerFlight(bytes, score) {
+    return keep({score: score, date: new Date().toISOString(), name: 'offered.replay'}, bytes);
+  }
+  vostrel.scores = {pack: pack, unpack: unpack, parseProof: parseProof, friendly: friendly, verify: verify,
+                    offer: offerFlight,
                     kept: function() { return kept.map(function(entry) { return withProof(entry); }); },
                     apart: function() { return apart; }, loaded: null};
   function withProof(entry) {

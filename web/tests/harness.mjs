@@ -251,3 +251,46 @@ export async function until(page, check, what = 'the game', timeout = 10_000) {
     await page.waitForTimeout(30);
   }
 }
+
+// The flight by keys: synthetic key events between frames, as a keyboard's
+// would come, holding before each frame what `flight` (letters by frame) holds
+// in it. An init script: open(context, url, {init: [keyFlight, flight]}).
+export function keyFlight(flight) {
+  window.VOSTREL_TRACE = true;
+  // Or {keys, speed}: the game's clock `speed` times as fast (VOSTREL_SPEED).
+  if (!Array.isArray(flight)) {
+    window.VOSTREL_SPEED = flight.speed;
+    flight = flight.keys;
+  }
+  const KEYS = {L: ['ArrowLeft', 37], R: ['ArrowRight', 39], U: ['ArrowUp', 38], C: ['Control', 17]};
+  const held = new Set();
+  const key = (type, letter) => {
+    const [name, code] = KEYS[letter];
+    const event = new KeyboardEvent(type, {key: name, code: letter === 'C' ? 'ControlLeft' : name, location: letter === 'C' ? 1 : 0,
+                                           bubbles: true, cancelable: true});
+    Object.defineProperty(event, 'keyCode', {get: () => code});
+    Object.defineProperty(event, 'which', {get: () => code});
+    document.body.dispatchEvent(event);
+  };
+  const hold = frame => {
+    const letters = flight[frame] || '';
+    for (const letter of Object.keys(KEYS)) {
+      const want = letters.includes(letter);
+      if (want && !held.has(letter)) { held.add(letter); key('keydown', letter); }
+      if (!want && held.has(letter)) { held.delete(letter); key('keyup', letter); }
+    }
+  };
+  let page;
+  Object.defineProperty(window, 'vostrel', {
+    configurable: true,
+    get: () => page,
+    set: value => {
+      page = value;
+      const done = value.frameDone;
+      value.frameDone = milliseconds => {
+        done(milliseconds);
+        hold(value.frames);
+      };
+    },
+  });
+}

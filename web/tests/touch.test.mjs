@@ -5,7 +5,7 @@
 // touch that gives the same states, frame for frame, as the same flight by keys.
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {sharedBrowser, open, running, state, hexFloat, frames, touchscreen, centre, PHONE} from './harness.mjs';
+import {sharedBrowser, open, running, state, hexFloat, frames, touchscreen, centre, keyFlight, PHONE} from './harness.mjs';
 
 const site = sharedBrowser(PHONE);
 
@@ -193,43 +193,6 @@ test('touch plays: a tap on the canvas starts, fingers hold, slide off and on, P
   assert.deepEqual(problems, []);
   await page.close();
 });
-
-// The flight by keys: synthetic key events between frames, as a keyboard's
-// would come, holding before each frame what the touch flight held in it.
-function keyFlight(flight) {
-  window.VOSTREL_TRACE = true;
-  const KEYS = {L: ['ArrowLeft', 37], R: ['ArrowRight', 39], U: ['ArrowUp', 38], C: ['Control', 17]};
-  const held = new Set();
-  const key = (type, letter) => {
-    const [name, code] = KEYS[letter];
-    const event = new KeyboardEvent(type, {key: name, code: letter === 'C' ? 'ControlLeft' : name, location: letter === 'C' ? 1 : 0,
-                                           bubbles: true, cancelable: true});
-    Object.defineProperty(event, 'keyCode', {get: () => code});
-    Object.defineProperty(event, 'which', {get: () => code});
-    document.body.dispatchEvent(event);
-  };
-  const hold = frame => {
-    const letters = flight[frame] || '';
-    for (const letter of Object.keys(KEYS)) {
-      const want = letters.includes(letter);
-      if (want && !held.has(letter)) { held.add(letter); key('keydown', letter); }
-      if (!want && held.has(letter)) { held.delete(letter); key('keyup', letter); }
-    }
-  };
-  let page;
-  Object.defineProperty(window, 'vostrel', {
-    configurable: true,
-    get: () => page,
-    set: value => {
-      page = value;
-      const done = value.frameDone;
-      value.frameDone = milliseconds => {
-        done(milliseconds);
-        hold(value.frames);
-      };
-    },
-  });
-}
 
 test('a flight by touch gives the same states, frame for frame, as the same flight by keys', async () => {
   const seed = 12;
