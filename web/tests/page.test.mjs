@@ -5,7 +5,8 @@ import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
-import {CAPTION, PAGE_DIR, sharedBrowser, open, running, canvasRgb, state, hexFloat, frames, WIDTH, HEIGHT} from './harness.mjs';
+import {deflateRawSync} from 'node:zlib';
+import {ROOT, CAPTION, PAGE_DIR, sharedBrowser, open, running, canvasRgb, state, hexFloat, frames, WIDTH, HEIGHT} from './harness.mjs';
 
 const site = sharedBrowser();
 
@@ -509,4 +510,92 @@ test('a line shows the loading and its progress from the first paint until the g
   assert.match(texts[0], /^Loading/);
   assert.ok(texts.some(text => /^Loading the game\u2026 (100 %|[0-9]+ KB)$/.test(text)), texts.join(' | '));
   await page.close();
+});
+
+test('Return on the title starts a game, as new players expect; in a game it ends it, and Play again starts afresh', async () => {
+  const {page, problems} = await open(site.context, site.url + '?seed=41');
+  await running(page);
+  await frames(page, 3);
+  assert.equal((await state(page)).mode, '0');
+  await page.keyboard.press('Enter');
+  await until(page, async () => (await state(page)).mode === '1', 'a game to start');
+  assert.equal(await page.evaluate(() => window.vostrel.ended), false);
+  await frames(page, 5);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.vostrel.ended);
+  assert.match(await page.textContent('#message'), /The game has ended/);
+  await page.waitForLoadState('networkidle');
+  const again = page.waitForEvent('load');
+  await page.getByRole('button', {name: 'Play again', exact: true}).click();
+  await again;
+  assert.equal(new URL(page.url()).search, '?seed=41');
+  await running(page);
+  assert.equal((await state(page)).mode, '0', 'a new game, on the title');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('a paused game says how it goes on, and a click on the picture goes on', async () => {
+  const {page, problems} = await open(site.context, site.url + '?seed=43');
+  await running(page);
+  assert.equal(await page.isVisible('#paused'), false);
+  await page.keyboard.down('ControlLeft');
+  await until(page, async () => (await state(page)).mode === '1', 'a game to start');
+  await page.keyboard.up('ControlLeft');
+  await page.keyboard.press('p');
+  await until(page, async () => (await state(page)).mode === '3', 'the pause');
+  await until(page, () => page.isVisible('#paused'), 'the line');
+  assert.equal(await page.textContent('#paused'), 'Paused: P or a click on the picture goes on.');
+  await page.click('#screen');
+  await until(page, async () => (await state(page)).mode === '1', 'the game to go on');
+  await until(page, async () => !(await page.isVisible('#paused')), 'the line to go');
+  await frames(page, 5);
+  assert.equal((await state(page)).mode, '1', 'a click in a game does not pause it');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('lines never shrink or move the picture: ten best flights, a message, the link and a proof', async t => {
+  const landing = readFileSync(join(ROOT, 'data', 'replays', 'landing.replay'), 'latin1');
+  const stored = Array.from({length: 10}, (_, i) => ({
+    score: 144, date: `2026-12-01T10:0${i}:00.000Z`, name: 'x.replay',
+    flight: deflateRawSync(Buffer.from(landing.replace(/^seed \d+$/m, 'seed ' + [1, 2, 3, 4, 5, 7, 10, 11, 12, 13][i]), 'latin1'))
+      .toString('base64url'),
+  }));
+  for (const [width, height, scale] of [[1920, 1080, 3], [1280, 800, 2], [1024, 600, 1]]) {
+    await t.test(`${width} x ${height}`, async () => {
+      const page = await site.context.newPage();
+      await page.setViewportSize({width, height});
+      await page.goto(site.url);
+      await running(page);
+      await page.evaluate(list => localStorage.setItem('vostrel-best', JSON.stringify(list)), stored);
+      await page.reload();
+      await running(page);
+      const picture = () => page.evaluate(() => {
+        const canvas = document.getElementById('screen');
+        const box = canvas.getBoundingClientRect();
+        return {scale: canvas.dataset.scale, x: box.x, y: box.y, width: box.width, height: box.height};
+      });
+      const first = await picture();
+      assert.equal(first.scale, String(scale));
+      await page.evaluate(() => window.vostrel.scores.loaded);
+      await page.click('#best summary');
+      await page.locator('#best-list li').nth(0).getByRole('button', {name: 'Watch', exact: true}).click();
+      await until(page, () => page.isVisible('#proof'), 'the proof');
+      await page.locator('#best-list li').nth(9).getByRole('button', {name: 'Share', exact: true}).click();
+      await until(page, () => page.isVisible('#share-line'), 'the link');
+      await page.evaluate(() => window.vostrel.say('A message that the page gives.', false, false));
+      await frames(page, 2);
+      assert.deepEqual(await picture(), first);
+      const scroll = await page.evaluate(() => [document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight]);
+      assert.deepEqual(scroll, [width, height], 'the page itself does not scroll');
+      // Every line can be scrolled to, under the picture.
+      const close = page.getByRole('button', {name: 'Close', exact: true});
+      await close.scrollIntoViewIfNeeded();
+      const box = await close.boundingBox();
+      assert.ok(box.y >= first.y + first.height && box.y + box.height <= height, JSON.stringify(box));
+      assert.deepEqual(await picture(), first);
+      await page.close();
+    });
+  }
 });

@@ -181,6 +181,7 @@ test('Today\'s terrain plays the seed of the UTC day, whatever the local one', a
   await day;
   assert.equal(new URL(page.url()).search, '?seed=' + seedOfDay('2026-03-05'));
   await running(page);
+  assert.equal(await page.textContent('#terrain'), 'Today\'s terrain, 2026-03-05 (UTC)');
   await startGame(page);
   assert.deepEqual(problems, []);
   await page.close();
@@ -457,4 +458,42 @@ test('a proof of a game after earlier ones of its flight: "game F" read and its 
                      'in 1:00 (its last game, from 2:00 into the flight).');
   assert.deepEqual(problems, []);
   await page.close();
+});
+
+test('the day of a daily seed is on the page while it is played', async () => {
+  const today = new Date().toISOString().slice(0, 10);
+  const {page, problems} = await open(site.context, site.url + '?seed=' + seedOfDay(today));
+  await running(page);
+  assert.equal(await page.textContent('#terrain'), `Today's terrain, ${today} (UTC)`);
+  for (const [search, line] of [['?seed=' + seedOfDay('2026-03-05'), 'The terrain of 2026-03-05 (UTC)'], ['?seed=3', null]]) {
+    await page.waitForLoadState('networkidle');
+    await page.goto(site.url + search);
+    await running(page);
+    assert.equal(await page.isVisible('#terrain') ? await page.textContent('#terrain') : null, line, search);
+  }
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('after a link\'s flight, Play again and a click on the picture start the player\'s own game', async t => {
+  const crash = packed(readFileSync(join(ROOT, 'data', 'replays', 'crash.replay')));
+  for (const [name, act] of [['Play again', page => page.getByRole('button', {name: 'Play again', exact: true}).click()],
+                             ['a click on the picture', page => page.click('#screen')]]) {
+    await t.test(name, async () => {
+      const {page, problems} = await open(site.context, site.url + '?seed=5#flight=' + crash, {init: fastClock});
+      await ended(page);
+      assert.match(await page.textContent('#message'), /The replay has ended/);
+      await page.waitForLoadState('networkidle');
+      const own = page.waitForEvent('load');
+      await act(page);
+      await own;
+      assert.equal(new URL(page.url()).hash, '');
+      assert.equal(new URL(page.url()).search, '?seed=5');
+      await running(page);
+      assert.equal(await page.isVisible('#watching'), false);
+      await startGame(page);
+      assert.deepEqual(problems, []);
+      await page.close();
+    });
+  }
 });
