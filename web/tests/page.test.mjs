@@ -231,6 +231,9 @@ test('bad input gets a clear message, never a blank page', async t => {
     {name: 'seed not a number', url: '?seed=abc', message: /\?seed= must be a whole number/},
     {name: 'negative seed', url: '?seed=-3', message: /\?seed= must be a whole number/},
     {name: 'seed too large', url: '?seed=4294967296', message: /\?seed= must be a whole number/},
+    {name: 'seed of eleven digits', url: '?seed=04294967295', message: /\?seed= must be a whole number/},
+    {name: 'replay name of 65 characters', url: '?replay=' + 'a'.repeat(65), message: /\?replay= must name a recorded flight/},
+    {name: 'replay name of 64 characters', url: '?replay=' + 'a'.repeat(64), message: /no replay named 'a{64}'/},
     {name: 'no WebAssembly', url: '', init: () => { delete window.WebAssembly; }, message: /no WebAssembly/},
     {name: 'opened from file://', file: true, message: /cannot run from a file/},
   ];
@@ -598,4 +601,15 @@ test('lines never shrink or move the picture: ten best flights, a message, the l
       await page.close();
     });
   }
+});
+
+test('a seed at its limit plays', async () => {
+  const {page, problems} = await open(site.context, site.url + '?seed=4294967295');
+  await running(page);
+  assert.equal(await page.isVisible('#message'), false);
+  await page.keyboard.down('ControlLeft');
+  await until(page, async () => (await state(page)).mode === '1', 'a game to start');
+  await page.keyboard.up('ControlLeft');
+  assert.deepEqual(problems, []);
+  await page.close();
 });

@@ -137,6 +137,12 @@ test('a damaged or foreign link gets a message, and the game plays on', async ()
      message: /damaged/},
     {name: 'no flight', fragment: packed(Buffer.from('<html>hello</html>\n')), message: /from a link:1: /},
     {name: 'too big', fragment: packed(Buffer.alloc(17 << 20, 45)), message: /more than a flight/},
+    {name: 'a byte too big', fragment: packed(Buffer.alloc((16 << 20) + 1, 45)), message: /more than a flight/},
+    // Exactly as much as a flight file may hold: unpacked and read, and then
+    // refused by the reader for its frames.
+    {name: 'exactly the limit', fragment: packed(Buffer.concat([Buffer.from('vostrel-replay 1\nseed 3\n'),
+                                                                Buffer.alloc((16 << 20) - 24, '-\n')])),
+     message: /from a link: too many frames for a replay/},
   ];
   // The first opens with the page, the others as the link changes under it.
   const {page, problems} = await open(site.context, site.url + '#flight=' + cases[0].fragment);
