@@ -56,8 +56,9 @@ set(page_sources index.html page.js flight.js scores.js page.css touch.js manife
 set(page_built vostrel.js vostrel.wasm)
 foreach(file ${page_sources})
   add_custom_command(OUTPUT ${page_dir}/${file}
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/${file} ${page_dir}/${file}
-    DEPENDS ${PROJECT_SOURCE_DIR}/web/${file})
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/web/${file} -DOUTPUT=${page_dir}/${file}
+            -P ${PROJECT_SOURCE_DIR}/cmake/PageFile.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/web/${file} ${PROJECT_SOURCE_DIR}/cmake/PageFile.cmake)
   list(APPEND page_files ${page_dir}/${file})
 endforeach()
 # The service worker, stamped with a hash of everything it keeps offline and

@@ -73,7 +73,11 @@
     var again = new URLSearchParams(location.search);
     again.delete('replay');
     var search = again.toString();
-    location.href = location.pathname + (search ? '?' + search : '');
+    leave(location.pathname + (search ? '?' + search : ''));
+  }
+  // Goes to `url` once the flights being kept are (scores.js).
+  function leave(url) {
+    (vostrel.settled ? vostrel.settled() : Promise.resolve()).then(function() { location.href = url; });
   }
 
   function fail(text) {
@@ -425,7 +429,7 @@
   function stopWatching() {
     query.delete('replay');
     var search = query.toString();
-    location.href = location.pathname + (search ? '?' + search : '');
+    leave(location.pathname + (search ? '?' + search : ''));
   }
   document.getElementById('stop-watching').onclick = stopWatching;
 

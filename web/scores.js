@@ -445,8 +445,19 @@
   function offer(score) {
     var bytes = vostrel.flightBytes();
     var entry = {score: score, date: new Date().toISOString(), name: vostrel.flightName()};
-    return new Promise(function(done) { setTimeout(done, 0); }).then(function() { return keep(entry, bytes); });
+    return keeping(function() { return keep(entry, bytes); });
   }
+  // The flights being kept, one after the other; the page waits for them
+  // before it goes to another (vostrel.settled).
+  var pending = Promise.resolve();
+  function keeping(work) {
+    var done = pending.then(function() {
+      return new Promise(function(next) { setTimeout(next, 0); });
+    }).then(work);
+    pending = done.catch(function() {});
+    return done;
+  }
+  vostrel.settled = function() { return pending; };
   vostrel.gameOver = function(score) {
     if (among(score)) offer(score);
   };
@@ -461,7 +472,7 @@
     var bytes = vostrel.flightBytes();
     var entry = {score: score, date: new Date().toISOString(), name: vostrel.flightName()};
     return function() {
-      return new Promise(function(done) { setTimeout(done, 0); }).then(function() {
+      return keeping(function() {
         return keep(entry, bytes);
       }).then(function(isKept) {
         vostrel.say('Your game of ' + score + ' points ' +

@@ -368,10 +368,15 @@ test('two tabs keep each other\'s flights: each merges into what is stored, and 
 // up to the landing (644 points) and a moment more. At the game's own pace:
 // the keys are held as a keyboard's would be, between the display's refreshes.
 async function landedGame() {
+  // Nothing kept yet: the flights kept would be proven as the page starts,
+  // between the frames whose keys are held below.
+  const blank = await site.context.newPage();
+  await blank.goto(site.url + 'manifest.webmanifest');
+  await blank.evaluate(() => localStorage.removeItem('vostrel-best'));
+  await blank.close();
   const keys = LANDING.trim().split('\n').slice(2).map(line => line.split(' ')[0].replace('-', ''));
   const {page, problems} = await open(site.context, site.url + '?seed=6', {init: [keyFlight, keys]});
   await running(page);
-  await page.evaluate(() => localStorage.removeItem('vostrel-best'));
   await page.waitForFunction(() => window.vostrel.frames > 1680, null, {timeout: 120_000, polling: 200});
   await until(page, async () => (await state(page)).score === '644', 'the landing');
   return {page, problems};
