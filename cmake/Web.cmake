@@ -45,7 +45,7 @@ foreach(flight ${demo_flights})
 endforeach()
 target_link_options(vostrel PRIVATE ${embedded}
   -sENVIRONMENT=web -sMODULARIZE=0 -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_web_hide,_web_quit,_web_state,_web_pads_changed,_web_touch,_web_pause,_web_trace,_web_flight_text,_web_flight_name,_web_click,_web_play_flight,_web_flight_proof,_web_verify,_web_daily_seed,_malloc,_free
+  -sEXPORTED_FUNCTIONS=_main,_web_hide,_web_quit,_web_state,_web_pads_changed,_web_touch,_web_pause,_web_trace,_web_flight_text,_web_flight_name,_web_click,_web_play_flight,_web_flight_proof,_web_verify,_web_daily_seed,_web_daily_day,_web_play_own,_web_mode,_web_score,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,HEAPU8)
 set_target_properties(vostrel PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${page_dir}
@@ -56,8 +56,9 @@ set(page_sources index.html page.js flight.js scores.js page.css touch.js manife
 set(page_built vostrel.js vostrel.wasm)
 foreach(file ${page_sources})
   add_custom_command(OUTPUT ${page_dir}/${file}
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/${file} ${page_dir}/${file}
-    DEPENDS ${PROJECT_SOURCE_DIR}/web/${file})
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/web/${file} -DOUTPUT=${page_dir}/${file}
+            -P ${PROJECT_SOURCE_DIR}/cmake/PageFile.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/web/${file} ${PROJECT_SOURCE_DIR}/cmake/PageFile.cmake)
   list(APPEND page_files ${page_dir}/${file})
 endforeach()
 # The service worker, stamped with a hash of everything it keeps offline and

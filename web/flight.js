@@ -16,7 +16,14 @@
     return;
   }
 
-  vostrel.flightReady = function() { save.hidden = false; };
+  // Whether a game of the player's own flight has started: then it can be saved.
+  var played = false;
+  vostrel.flightReady = function() {
+    played = true;
+    save.hidden = false;
+  };
+  vostrel.ownPlayed = function() { return played; };
+  vostrel.ownBack = function() { save.hidden = !played; };
 
   // The player's flight so far as its file's bytes, and a name for the file.
   vostrel.flightBytes = function() {
@@ -32,22 +39,29 @@
   // Plays the flight in `bytes` from the player's file (or link) `name` in
   // place of whatever runs; false, with the player told why, when it cannot.
   // The bytes go to the game as they are: its reader tells a bad file apart.
+  // A game under way with points is kept first, as its end would keep it
+  // (scores.js, vostrel.leaving).
   vostrel.playFlight = function(name, bytes) {
     if (!Module._web_play_flight || !Module.HEAPU8) {
       vostrel.say('The game is still loading; open the flight again in a moment.', true, false);
       return false;
     }
+    var leaving = vostrel.leaving ? vostrel.leaving() : null;
     var at = Module._malloc(Math.max(1, bytes.length));
     Module.HEAPU8.set(bytes, at);
     var error = Module.ccall('web_play_flight', 'string', ['string', 'number', 'number'],
                              [name, at, bytes.length]);
     Module._free(at);
     if (error) {
+      // A line number says nothing of a limit of the whole flight, nor of a
+      // link, whose lines the player never sees.
+      if (name === 'from a link') error = error.replace(/^from a link:\d+: (too )/, 'from a link: $1');
       vostrel.say('This flight cannot be played: ' + error, true, false);
       return false;
     }
     save.hidden = true;
     vostrel.restart(name);
+    if (leaving) leaving();
     return true;
   };
 

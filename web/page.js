@@ -8,15 +8,34 @@
 (function() {
   var WIDTH = 480, HEIGHT = 272;
   // The keys the game reads, kept from scrolling or triggering the browser.
+  // The game's modes (web_mode) that the page acts on.
+  var MODE_TITLE = 0, MODE_PAUSED = 3;
   var GAME_KEYS = ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Control', 'p', 'P', 's', 'S', 'Enter', ' ', 'F11'];
 
   var canvas = document.getElementById('screen');
   var message = document.getElementById('message');
   var note = document.getElementById('note');
   var loading = document.getElementById('loading');
+  var stage = document.getElementById('stage');
+  var linesBox = document.getElementById('lines');
+  var keysLine = document.getElementById('keys');
+  var turnHint = document.getElementById('turn-hint');
+  var pausedLine = document.getElementById('paused');
+  var terrainLine = document.getElementById('terrain');
   var running = false;
+  // Touch controls on a screen that takes touches; the key help too unless
+  // it is a phone's or a tablet's (a touch laptop has keys, and a mouse or a
+  // touchpad says so), where the short touch how-to stands alone.
   var touch = window.VostrelTouch && VostrelTouch.available();
-  if (touch) document.documentElement.classList.add('touch');
+  var handheld = /Android|iPhone|iPad|iPod|Mobi/i.test(navigator.userAgent) ||
+    (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1) ||
+    !!(navigator.userAgentData && navigator.userAgentData.mobile);
+  var keyboard = !touch || !handheld || window.matchMedia('(any-pointer: fine)').matches;
+  document.documentElement.classList.toggle('touch', !!touch);
+  document.documentElement.classList.toggle('keyboard', keyboard);
+  // Upright, a phone or a tablet is told to turn, by its name.
+  if (touch && Math.min(screen.width, screen.height) >= 600)
+    turnHint.textContent = 'Turn the tablet sideways for a larger picture.';
   // The room that the touch controls take beside the canvas (landscape) or
   // under it (portrait), in CSS pixels; page.css sizes them to match.
   var CONTROLS = 96;
@@ -43,9 +62,22 @@
       button.type = 'button';
       button.id = 'again';
       button.textContent = 'Play again';
-      button.onclick = function() { location.reload(); };
+      button.onclick = playAgain;
       message.appendChild(button);
     }
+  }
+
+  // A new game of the player's own, from the title: the page afresh, on the
+  // same ?seed= if one was given, without a flight to watch or a link's.
+  function playAgain() {
+    var again = new URLSearchParams(location.search);
+    again.delete('replay');
+    var search = again.toString();
+    leave(location.pathname + (search ? '?' + search : ''));
+  }
+  // Goes to `url` once the flights being kept are (scores.js).
+  function leave(url) {
+    (vostrel.settled ? vostrel.settled() : Promise.resolve()).then(function() { location.href = url; });
   }
 
   function fail(text) {
@@ -54,11 +86,13 @@
   }
 
   // The largest whole factor of device pixels at which the canvas fits beside
-  // the help line or the touch controls, so that each game pixel is a sharp
-  // square of screen pixels whatever the devicePixelRatio. When not even one
-  // device pixel per game pixel fits, the canvas is shrunk to fit smoothly
-  // (page.css, .shrunk): the whole picture stays in view, and thin lines fade
-  // rather than vanish as dropped rows and columns would.
+  // the touch controls and over the room kept for the help line, so that each
+  // game pixel is a sharp square of screen pixels whatever the
+  // devicePixelRatio. The other lines (messages, the proof, the link, the best
+  // flights) never shrink it: they take the room under it and scroll there.
+  // When not even one device pixel per game pixel fits, the canvas is shrunk
+  // to fit smoothly (page.css, .shrunk): the whole picture stays in view, and
+  // thin lines fade rather than vanish as dropped rows and columns would.
   function fit() {
     var ratio = window.devicePixelRatio || 1;
     var fullscreen = !!document.fullscreenElement;
@@ -66,20 +100,29 @@
     // First: page.css lays the lines out by it, and they are measured below.
     document.documentElement.classList.toggle('landscape', landscape);
     var inset = safeArea();
-    var roomWidth = (touch && landscape ? 2 * CONTROLS : 0) + inset.left + inset.right;
-    var below = lines();
-    var roomHeight = inset.top + inset.bottom +
-      (fullscreen && !touch ? below : touch ? (landscape ? 8 : CONTROLS + 8) + below : Math.max(80, below));
-    var width = window.innerWidth - roomWidth, height = window.innerHeight - roomHeight;
+    var beside = touch && landscape, under = touch && !landscape;
+    var roomWidth = (beside ? 2 * CONTROLS : 0) + inset.left + inset.right;
+    // Sideways on a phone the help and the buttons are beside the picture.
+    var reserve = fullscreen && !touch ? 0 : beside && !keyboard ? 8 :
+      under ? CONTROLS + 8 + steadyLines() : Math.max(80, steadyLines());
+    var room = window.innerHeight - inset.top - inset.bottom;
+    var width = window.innerWidth - roomWidth, height = room - reserve;
     var scale = Math.floor(Math.min(width * ratio / WIDTH, height * ratio / HEIGHT));
     var shrunk = scale < 1;
     var cssScale = shrunk ? Math.min(width / WIDTH, height / HEIGHT) : scale / ratio;
-    canvas.style.width = layoutUnits(WIDTH * cssScale) + 'px';
-    canvas.style.height = layoutUnits(HEIGHT * cssScale) + 'px';
+    var cssWidth = layoutUnits(WIDTH * cssScale), cssHeight = layoutUnits(HEIGHT * cssScale);
+    canvas.style.width = cssWidth + 'px';
+    canvas.style.height = cssHeight + 'px';
     canvas.classList.toggle('shrunk', shrunk);
     // Device pixels per game pixel, for the tests.
     canvas.dataset.scale = shrunk ? cssScale * ratio : scale;
     fittedRatio = window.devicePixelRatio;
+    // The picture and the kept room centred together, so that the picture
+    // stays where it is whatever lines come and go under it; beside the
+    // touch controls the lines keep to the picture's width, off the controls.
+    var gap = Math.max(0, Math.floor((room - cssHeight - (under ? CONTROLS : 0) - reserve) / 2));
+    stage.style.marginTop = gap + 'px';
+    linesBox.style.maxWidth = beside ? cssWidth + 'px' : '';
     // Centring may leave the canvas between device pixels, which would blur
     // its edges: it is nudged onto whole ones that layout can hold exactly.
     canvas.style.left = canvas.style.top = '0';
@@ -94,16 +137,17 @@
     return {top: parseFloat(style.paddingTop) || 0, right: parseFloat(style.paddingRight) || 0,
             bottom: parseFloat(style.paddingBottom) || 0, left: parseFloat(style.paddingLeft) || 0};
   }
-  // The height of the lines under the canvas (help, messages), margins
-  // included, in CSS pixels: a small window wraps the help onto more lines.
-  function lines() {
+  // The height of the lines that are always under the canvas (the hint to
+  // turn a phone, the help), margins included, in CSS pixels: a small window
+  // wraps the help onto more lines.
+  function steadyLines() {
     var height = 0;
-    for (var line = canvas.parentNode.nextElementSibling; line; line = line.nextElementSibling) {
-      if (line.offsetParent === null) continue;
+    [turnHint, keysLine].forEach(function(line) {
+      if (line.offsetParent === null) return;
       var style = getComputedStyle(line);
-      if (style.position === 'absolute' || style.position === 'fixed') continue;
+      if (style.position === 'absolute' || style.position === 'fixed') return;
       height += line.getBoundingClientRect().height + parseFloat(style.marginTop) + parseFloat(style.marginBottom);
-    }
+    });
     return Math.ceil(height);
   }
   // Browsers lay out in 64ths of a CSS pixel, and Chromium paints a canvas
@@ -129,6 +173,9 @@
   }
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
+  // New safe-area insets (a phone turned with its notch) come without a
+  // resize; they change the room inside the page's padding.
+  if (window.ResizeObserver) new ResizeObserver(function() { fit(); }).observe(document.querySelector('main'));
   fit();
 
   function toggleFullscreen() {
@@ -149,9 +196,9 @@
   var muteButton = document.getElementById('mute');
   var muted = false;
   try { muted = localStorage.getItem(MUTED_KEY) === '1'; } catch (e) {}
+  // A toggle: its name stays, pressed while the sound is off.
   function mute(on) {
     muted = on;
-    muteButton.textContent = on ? 'Sound on' : 'Mute';
     muteButton.setAttribute('aria-pressed', on ? 'true' : 'false');
     try { localStorage.setItem(MUTED_KEY, on ? '1' : '0'); } catch (e) {}
     if (window.Module && Module.mixerMute) Module.mixerMute(on);
@@ -218,6 +265,13 @@
       return;
     }
     if (GAME_KEYS.indexOf(event.key) >= 0) event.preventDefault();
+    // New players press Return to start: on the title it starts a game, as a
+    // click there does, rather than ending the page's game.
+    if (event.key === 'Enter' && Module._web_mode && Module._web_mode() === MODE_TITLE) {
+      event.stopPropagation();
+      if (!event.repeat) Module._web_click();
+      return;
+    }
     // SDL 1.2 sends no repeats: a held P pauses once, a held S takes one picture.
     if (event.repeat) event.stopPropagation();
   }, true);
@@ -251,6 +305,7 @@
       vostrel.frameTimes[vostrel.frames % FRAME_RECORD] = milliseconds;
       ++vostrel.frames;
       if (afterFrame) afterFrame();
+      showPaused(!vostrel.replaying && Module._web_mode() === MODE_PAUSED);
       refit();
     },
     // The recorded frame times, oldest first.
@@ -305,8 +360,28 @@
       message.hidden = true;
       flightName = name;
       watchPaused = false;
+      showPaused(false);
+      terrainLine.hidden = true;
       watching(true);
     },
+    // The watched flight gives way to the player's own game, as it was when
+    // the flight took its place (web_play_own); vostrel.ownBack() for the
+    // other scripts' buttons.
+    playOwn: function() {
+      vostrel.ended = false;
+      vostrel.replaying = false;
+      Module._web_play_own();
+      // It could not: the page has been told why (stopped()).
+      if (vostrel.ended) return;
+      running = true;
+      vostrel.dump = [];
+      message.hidden = true;
+      watchPaused = false;
+      watching(false);
+      showTerrain();
+      if (vostrel.ownBack) vostrel.ownBack();
+    },
+    playAgain: playAgain,
   };
   window.vostrel = vostrel;
 
@@ -318,10 +393,31 @@
   function watching(on) {
     watchLine.hidden = !on;
     if (on) {
+      var how = keyboard ? (touch ? 'P or a tap on the picture' : 'P or a click on the picture') : 'a tap on the picture';
       document.getElementById('watching-text').textContent =
-        'Watching the flight ' + flightName + (watchPaused ? ' (paused: P goes on)' : ' (P pauses)');
+        'Watching the flight ' + flightName + (watchPaused ? ' (paused: ' + how + ' goes on)' : ' (' + how + ' pauses)');
     }
     fit();
+  }
+
+  // The player's game paused: how it goes on (the picture's PAUSED is the
+  // game's own and stays as it is).
+  function showPaused(on) {
+    if (pausedLine.hidden === !on) return;
+    pausedLine.textContent = 'Paused: ' +
+      (keyboard ? (touch ? 'P, II or a tap on the picture goes on.' : 'P or a click on the picture goes on.') :
+                  'II or a tap on the picture goes on.');
+    pausedLine.hidden = !on;
+  }
+
+  // The terrain of a day, when the player's game has a day's seed.
+  function showTerrain() {
+    var seed = query.get('seed');
+    var day = seed !== null && Module._web_daily_day ? Module.UTF8ToString(Module._web_daily_day(Number(seed) >>> 0)) : '';
+    terrainLine.hidden = !day;
+    if (!day) return;
+    var today = new Date().toISOString().slice(0, 10);
+    terrainLine.textContent = (day === today ? 'Today\'s terrain, ' : 'The terrain of ') + day + ' (UTC)';
   }
   function pauseWatching(on) {
     if (!running || !vostrel.replaying) return;
@@ -333,7 +429,7 @@
   function stopWatching() {
     query.delete('replay');
     var search = query.toString();
-    location.href = location.pathname + (search ? '?' + search : '');
+    leave(location.pathname + (search ? '?' + search : ''));
   }
   document.getElementById('stop-watching').onclick = stopWatching;
 
@@ -396,22 +492,33 @@
       });
     }
     if (vostrel.replaying) watching(true);
+    else showTerrain();
     if (window.VOSTREL_TRACE) Module._web_trace();
     if (touch && !vostrel.replaying) {
       document.querySelectorAll('.pad').forEach(function(pad) { pad.hidden = false; });
       fit();
     }
     // A mouse's or a pen's press on the picture is a click, as natively; a
-    // finger's is touch.js's.
+    // finger's is touch.js's. Any press on a paused game goes on (a press of
+    // P), on a watched flight pauses or goes on, and once the game or the
+    // flight has ended starts the player's game afresh.
     canvas.addEventListener('pointerdown', function(event) {
-      if (event.pointerType === 'touch' && afterFrame) return;
-      if (running && !vostrel.replaying) Module._web_click();
+      if (vostrel.ended) {
+        playAgain();
+      } else if (running && vostrel.replaying) {
+        pauseWatching(!watchPaused);
+      } else if (running && Module._web_mode() === MODE_PAUSED) {
+        Module._web_pause();
+      } else if (!(event.pointerType === 'touch' && afterFrame) && running) {
+        Module._web_click();
+      }
     });
     if (touch && !vostrel.replaying) {
       afterFrame = VostrelTouch.attach(canvas, function(bits) {
         if (running) Module._web_touch(bits);
       }, function() {
-        if (running) Module._web_pause();
+        if (running && vostrel.replaying) pauseWatching(!watchPaused);
+        else if (running) Module._web_pause();
       });
     }
   }

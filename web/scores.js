@@ -16,6 +16,8 @@
   var best = document.getElementById('best');
   var bestList = document.getElementById('best-list');
   var bestSummary = best.querySelector('summary');
+  var unproven = document.getElementById('unproven');
+  var unprovenList = document.getElementById('unproven-list');
   if (!vostrel) {
     today.hidden = true;
     return;
@@ -33,7 +35,9 @@
     window.dispatchEvent(new Event('resize'));
   }
 
-  // base64url (RFC 4648, section 5) without padding.
+  // base64url (RFC 4648, section 5): written without padding, read with or
+  // without it (what other tools write) and with white space around it (what
+  // a copy and paste adds).
   function base64url(bytes) {
     var text = '';
     for (var i = 0; i < bytes.length; i += 0x8000)
@@ -41,8 +45,10 @@
     return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
   }
   function unbase64url(code) {
-    if (!/^[A-Za-z0-9_-]*$/.test(code) || code.length % 4 === 1) throw new Error('it is not base64url');
-    var text = atob(code.replace(/-/g, '+').replace(/_/g, '/'));
+    var parts = /^([A-Za-z0-9_-]*)(={0,2})$/.exec(code.trim());
+    if (!parts || parts[1].length % 4 === 1 || (parts[2] && (parts[1].length + parts[2].length) % 4 !== 0))
+      throw new Error('it is not base64url');
+    var text = atob(parts[1].replace(/-/g, '+').replace(/_/g, '/'));
     var bytes = new Uint8Array(text.length);
     for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
     return bytes;
@@ -90,8 +96,10 @@
     return location.origin + location.pathname + '#flight=' + code;
   }
 
-  // A proof line ("seed 1234 day 2026-12-17 frames 5400 landed 812 x2 100
-  // crashed 3100 score 350 fuel 0") as its fields, or null when it is none.
+  // A proof line ("seed 1234 day 2026-12-17 frames 5400 game 2100 landed 2812
+  // x2 100 crashed 3100 score 350 fuel 0") as its fields, or null when it is
+  // none. "game F": the game whose score it gives started at frame F, after
+  // earlier games of the same flight; its landings and crashes are that game's.
   function parseProof(line) {
     var words = (line || '').trim().split(/\s+/);
     if (words[0] !== 'seed') return null;
@@ -106,7 +114,7 @@
       } else if (word === 'crashed') {
         ++proof.crashes;
         ++i;
-      } else if (['seed', 'frames', 'score', 'fuel'].indexOf(word) >= 0) {
+      } else if (['seed', 'frames', 'game', 'score', 'fuel'].indexOf(word) >= 0) {
         proof[word] = Number(words[++i]);
       } else if (word === 'day') {
         proof.day = words[++i];
@@ -136,7 +144,8 @@
     parts.push(proof.crashes ? plural(proof.crashes, 'one crash', 'crashes') : 'no crash');
     if (isFinite(proof.fuel)) parts.push(proof.fuel + ' fuel left');
     var text = 'This flight proves a score of ' + proof.score + ': ' + parts.join(', ');
-    if (isFinite(proof.frames)) text += ', in ' + duration(proof.frames);
+    if (isFinite(proof.frames)) text += ', in ' + duration(proof.frames - (proof.game || 0));
+    if (proof.game) text += ' (its last game, from ' + duration(proof.game) + ' into the flight)';
     return text + (proof.day ? ', on the terrain of ' + proof.day + ' (UTC)' : '') + '.';
   }
 
@@ -162,8 +171,11 @@
     flyTerrain.hidden = !shownProof;
     refit();
   }
+  // A new page on `seed`, once the game under way (if any) is kept.
   function playSeed(seed) {
-    location.href = location.pathname + '?seed=' + seed;
+    keepLeaving().then(function() {
+      location.href = location.pathname + '?seed=' + seed;
+    });
   }
   flyTerrain.onclick = function() {
     if (shownProof) playSeed(shownProof.seed);
@@ -176,6 +188,14 @@
     share.hidden = true;
     shareLine.hidden = true;
     showProof();
+  };
+  // The player's own game back: its flight is the one to share.
+  var ownBack = vostrel.ownBack;
+  vostrel.ownBack = function() {
+    if (ownBack) ownBack();
+    share.hidden = !vostrel.ownPlayed();
+    proofLine.hidden = true;
+    refit();
   };
   var flightReady = vostrel.flightReady;
   vostrel.flightReady = function() {
@@ -217,21 +237,39 @@
     refit();
   };
 
-  // A link's flight plays, or the player hears why not while the game plays on.
+  // A link's flight plays, or the player hears why not while the game plays
+  // on. The link gone from the address (the browser's Back) brings back the
+  // player's own game.
+  var linkPlaying = false;
   function openLink() {
     var match = /^#flight=(.*)$/.exec(location.hash);
-    if (!match) return;
-    unpack(match[1]).then(function(bytes) {
-      vostrel.playFlight('from a link', bytes);
+    if (!match) {
+      if (linkPlaying && vostrel.replaying) vostrel.playOwn();
+      linkPlaying = false;
+      return;
+    }
+    var code = match[1];
+    try {
+      code = decodeURIComponent(code);
+    } catch (e) {}
+    unpack(code).then(function(bytes) {
+      if (vostrel.playFlight('from a link', bytes)) linkPlaying = true;
     }, function(error) {
       vostrel.say('This link\'s flight cannot be played: ' + error.message + '.', true, false);
     });
   }
   window.addEventListener('hashchange', openLink);
 
-  // The best flights: [{score, date, name, flight (packed), proof}], best first.
-  var kept = [];
-  function readKept() {
+  // The best flights, stored as [{score, date, name, flight (packed)}]. Only
+  // a flight that the game proves to the score it claims counts toward the
+  // ten; one that does not is never what pushes a proven flight out, and is
+  // neither deleted nor listed among the best but apart, with why. Each tab
+  // merges its flight into what is stored now (another tab may have written
+  // meanwhile) and follows the other tabs' writes.
+  var proofs = {};        // what each stored flight proves: {proof} or {reason}
+  var kept = [], apart = [];
+
+  function readStored() {
     try {
       var list = JSON.parse(localStorage.getItem(BEST_KEY) || '[]');
       return Array.isArray(list) ? list : [];
@@ -239,12 +277,96 @@
       return [];
     }
   }
-  function writeKept() {
-    try {
-      localStorage.setItem(BEST_KEY, JSON.stringify(kept));
-    } catch (e) {
-      vostrel.say('This browser does not let the page keep the flight.', true, false);
-    }
+  function flightOf(entry) {
+    return entry && typeof entry.flight === 'string' ? entry.flight : null;
+  }
+  // One key per proven flight: the same flight kept twice is one entry.
+  function keyOf(entry) {
+    return entry.score + ' ' + entry.flight;
+  }
+  // What the stored `entry` proves, found once per flight and page.
+  function judge(entry) {
+    var flight = flightOf(entry);
+    if (flight === null || proofs[flight]) return Promise.resolve();
+    return unpack(flight).then(function(bytes) {
+      var line = verify(bytes);
+      var proof = parseProof(line);
+      proofs[flight] = proof ? {proof: proof} : {reason: 'it cannot be played: ' + line.trim()};
+    }, function(error) {
+      proofs[flight] = {reason: 'its flight ' + error.message.replace(/^it /, '')};
+    });
+  }
+  function judgeAll(list) {
+    return list.reduce(function(done, entry) { return done.then(function() { return judge(entry); }); },
+                       Promise.resolve());
+  }
+  function allJudged(list) {
+    return list.every(function(entry) { return flightOf(entry) === null || proofs[entry.flight]; });
+  }
+  // Why `entry` does not count, or '' when it proves its score.
+  function failure(entry) {
+    var flight = flightOf(entry);
+    if (flight === null || typeof entry.score !== 'number') return 'it is no kept flight';
+    var found = proofs[flight];
+    if (found.reason) return found.reason;
+    if (found.proof.score !== entry.score) return 'it proves a score of ' + found.proof.score;
+    return '';
+  }
+
+  // The list's policy over the stored entries (all judged), in the order they
+  // were kept (the stored list, best first, then a new flight): the proven,
+  // one per flight, best first and the earlier kept first among equal scores,
+  // at most ten; and apart, every entry that does not prove.
+  function policy(list) {
+    var seen = {}, proven = [], failed = [];
+    list.forEach(function(entry, index) {
+      var fails = failure(entry);
+      if (fails) {
+        failed.push({entry: entry, reason: fails});
+      } else if (!seen[keyOf(entry)]) {
+        seen[keyOf(entry)] = true;
+        proven.push({entry: entry, index: index});
+      }
+    });
+    proven.sort(function(a, b) { return b.entry.score - a.entry.score || a.index - b.index; });
+    return {
+      kept: proven.slice(0, BEST_COUNT).map(function(found) { return found.entry; }),
+      apart: failed,
+    };
+  }
+
+  // The stored list as the policy has it, with `entry` merged in when given:
+  // read afresh, each flight judged, then read, merged and written at once.
+  // Resolves to whether `entry` is among the best.
+  function store(entry) {
+    var fresh = readStored();
+    return judgeAll(fresh).then(function() {
+      var now = readStored();
+      if (!allJudged(now)) return store(entry);
+      var chosen = policy(entry ? now.concat([entry]) : now);
+      if (entry) {
+        var list = chosen.kept.concat(chosen.apart.map(function(failed) { return failed.entry; }));
+        try {
+          localStorage.setItem(BEST_KEY, JSON.stringify(list.map(stored)));
+        } catch (e) {
+          vostrel.say('This browser does not let the page keep the flight.', true, false);
+          return false;
+        }
+      }
+      kept = chosen.kept;
+      apart = chosen.apart;
+      showKept();
+      return !!entry && kept.some(function(other) { return keyOf(other) === keyOf(entry); });
+    });
+  }
+  // An entry as it is stored: what the page found out about it is not.
+  function stored(entry) {
+    if (!entry || typeof entry !== 'object') return entry;
+    var copy = {};
+    Object.keys(entry).forEach(function(key) {
+      if (key !== 'proof') copy[key] = entry[key];
+    });
+    return copy;
   }
   function among(score) {
     return kept.length < BEST_COUNT || score > kept[kept.length - 1].score;
@@ -257,12 +379,28 @@
     element.onclick = action;
     return element;
   }
+  // A stored date as the player's local day and time of day; a date that is
+  // none (a hand-edited entry) says so.
+  function when(date) {
+    var at = new Date(date);
+    if (typeof date !== 'string' || !isFinite(at.getTime())) return 'an unknown date';
+    return at.toLocaleDateString() + ' ' + String(at.getHours()).padStart(2, '0') + ':' +
+      String(at.getMinutes()).padStart(2, '0');
+  }
+  // The landings and crashes of a proof, short.
+  function summary(proof) {
+    var landings = proof.landings.length ?
+      plural(proof.landings.length, 'one landing', 'landings') + ' (' +
+        proof.landings.map(function(landing) { return landing.multiplier ? 'x' + landing.multiplier : 'no pad'; }).join(', ') + ')' :
+      'no landing';
+    return landings + ', ' + (proof.crashes ? plural(proof.crashes, 'one crash', 'crashes') : 'no crash');
+  }
   function showKept() {
     bestList.textContent = '';
     kept.forEach(function(entry, index) {
       var item = document.createElement('li');
-      var date = new Date(entry.date);
-      item.appendChild(document.createTextNode(entry.score + ' points, ' + date.toLocaleDateString()));
+      var proof = proofs[entry.flight].proof;
+      item.appendChild(document.createTextNode(entry.score + ' points, ' + when(entry.date) + ', ' + summary(proof)));
       item.dataset.score = entry.score;
       item.appendChild(button('Watch', function() {
         unpack(entry.flight).then(function(bytes) {
@@ -275,68 +413,102 @@
       item.appendChild(button('Share', function() { offerLink(entry.flight); }));
       bestList.appendChild(item);
     });
-    best.hidden = kept.length === 0;
+    unprovenList.textContent = '';
+    apart.forEach(function(failed) {
+      var item = document.createElement('li');
+      var entry = failed.entry || {};
+      var claim = typeof entry.score === 'number' ? entry.score + ' points, ' + when(entry.date) : 'A stored entry';
+      item.textContent = claim + ': does not prove its score: ' + failed.reason + '.';
+      unprovenList.appendChild(item);
+    });
+    unproven.hidden = apart.length === 0;
+    best.hidden = kept.length === 0 && apart.length === 0;
     bestSummary.textContent = 'Your best flights on this browser' + (kept.length ? ' (best: ' + kept[0].score + ' points)' : '');
     refit();
   }
 
-  // A flight proven to its score joins the list, which keeps the ten best
-  // (the older first among equal scores).
+  // A flight proven to its score is offered to the list; the policy decides.
   function keep(entry, bytes) {
     var proof = parseProof(verify(bytes));
     if (!proof || proof.score !== entry.score) return Promise.resolve(false);
-    entry.proof = proof.line;
     return pack(bytes).then(function(code) {
       entry.flight = code;
-      var at = 0;
-      while (at < kept.length && kept[at].score >= entry.score) ++at;
-      kept.splice(at, 0, entry);
-      kept.length = Math.min(kept.length, BEST_COUNT);
-      writeKept();
-      showKept();
-      return true;
+      proofs[code] = {proof: proof};
+      return store(entry);
     });
   }
 
   best.addEventListener('toggle', refit);
 
-  vostrel.gameOver = function(score) {
-    if (!among(score)) return;
-    // The flight as it is now, up to this game's end; proven once the frame
-    // is over.
+  // The flight as it is now, up to this game's end or this moment, and a
+  // name for it; proven and offered once the frame is over.
+  function offer(score) {
     var bytes = vostrel.flightBytes();
     var entry = {score: score, date: new Date().toISOString(), name: vostrel.flightName()};
-    setTimeout(function() { keep(entry, bytes); }, 0);
+    return keeping(function() { return keep(entry, bytes); });
+  }
+  // The flights being kept, one after the other; the page waits for them
+  // before it goes to another (vostrel.settled).
+  var pending = Promise.resolve();
+  function keeping(work) {
+    var done = pending.then(function() {
+      return new Promise(function(next) { setTimeout(next, 0); });
+    }).then(work);
+    pending = done.catch(function() {});
+    return done;
+  }
+  vostrel.settled = function() { return pending; };
+  vostrel.gameOver = function(score) {
+    if (among(score)) offer(score);
   };
 
-  // The kept flights, each listed only if the game proves its score again.
-  function loadKept() {
-    var stored = readKept();
-    var proven = [];
-    return stored.reduce(function(done, entry) {
-      return done.then(function() {
-        if (!entry || typeof entry.flight !== 'string' || typeof entry.score !== 'number') return;
-        return unpack(entry.flight).then(function(bytes) {
-          var proof = parseProof(verify(bytes));
-          if (!proof || proof.score !== entry.score) return;
-          entry.proof = proof.line;
-          proven.push(entry);
-        }, function() {});
+  // Before another flight takes the game's place: a game under way with
+  // points is captured now and kept as a game's end keeps it, and the player
+  // is told. Returns what finishes the keeping (call it once the other flight
+  // plays), or null when there is nothing to keep.
+  vostrel.leaving = function() {
+    var score = Module._web_score ? Module._web_score() : -1;
+    if (score <= 0) return null;
+    var bytes = vostrel.flightBytes();
+    var entry = {score: score, date: new Date().toISOString(), name: vostrel.flightName()};
+    return function() {
+      return keeping(function() {
+        return keep(entry, bytes);
+      }).then(function(isKept) {
+        vostrel.say('Your game of ' + score + ' points ' +
+                    (isKept ? 'is kept among your best flights.' : 'is not among your ten best flights.'), false, false);
       });
-    }, Promise.resolve()).then(function() {
-      kept = proven.sort(function(a, b) { return b.score - a.score; }).slice(0, BEST_COUNT);
-      showKept();
-    });
+    };
+  };
+  function keepLeaving() {
+    var finish = vostrel.leaving();
+    return finish ? finish() : Promise.resolve();
   }
 
-  vostrel.scores = {pack: pack, unpack: unpack, parseProof: parseProof, verify: verify, kept: function() { return kept; },
-                    loaded: null};
+  // Another tab wrote the list: shown as it is now.
+  window.addEventListener('storage', function(event) {
+    if (event.key === BEST_KEY || event.key === null) vostrel.scores.loaded = store(null);
+  });
+
+  // The page's tests offer flights as a game's end offers the player's.
+  function offerFlight(bytes, score) {
+    return keep({score: score, date: new Date().toISOString(), name: 'offered.replay'}, bytes);
+  }
+  vostrel.scores = {pack: pack, unpack: unpack, parseProof: parseProof, friendly: friendly, verify: verify,
+                    offer: offerFlight,
+                    kept: function() { return kept.map(function(entry) { return withProof(entry); }); },
+                    apart: function() { return apart; }, loaded: null};
+  function withProof(entry) {
+    var copy = stored(entry);
+    copy.proof = proofs[entry.flight].proof.line;
+    return copy;
+  }
 
   // Once the game runs: a ?replay= flight's proof, a link's flight, the list.
   Module.postRun = [].concat(Module.postRun || [], function() {
     if (!Module._web_verify) return;
     if (vostrel.replaying) showProof();
     openLink();
-    vostrel.scores.loaded = loadKept();
+    vostrel.scores.loaded = store(null);
   });
 })();

@@ -167,8 +167,12 @@ export function hexFloat(text) {
 }
 
 // A phone held upright: its viewport in CSS pixels, three device pixels to
-// each, and touch.
-export const PHONE = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+// each, touch, and a phone's browser by name (the page tells a phone from a
+// touch laptop by it).
+export const PHONE_AGENT = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+  'Chrome/120.0.0.0 Mobile Safari/537.36';
+export const PHONE = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+                      userAgent: PHONE_AGENT};
 
 // Waits until the game has run `count` more frames than `since` (a frame count
 // read before), or than now.
@@ -246,4 +250,47 @@ export async function until(page, check, what = 'the game', timeout = 10_000) {
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}: ${(await state(page)).line}`);
     await page.waitForTimeout(30);
   }
+}
+
+// The flight by keys: synthetic key events between frames, as a keyboard's
+// would come, holding before each frame what `flight` (letters by frame) holds
+// in it. An init script: open(context, url, {init: [keyFlight, flight]}).
+export function keyFlight(flight) {
+  window.VOSTREL_TRACE = true;
+  // Or {keys, speed}: the game's clock `speed` times as fast (VOSTREL_SPEED).
+  if (!Array.isArray(flight)) {
+    window.VOSTREL_SPEED = flight.speed;
+    flight = flight.keys;
+  }
+  const KEYS = {L: ['ArrowLeft', 37], R: ['ArrowRight', 39], U: ['ArrowUp', 38], C: ['Control', 17]};
+  const held = new Set();
+  const key = (type, letter) => {
+    const [name, code] = KEYS[letter];
+    const event = new KeyboardEvent(type, {key: name, code: letter === 'C' ? 'ControlLeft' : name, location: letter === 'C' ? 1 : 0,
+                                           bubbles: true, cancelable: true});
+    Object.defineProperty(event, 'keyCode', {get: () => code});
+    Object.defineProperty(event, 'which', {get: () => code});
+    document.body.dispatchEvent(event);
+  };
+  const hold = frame => {
+    const letters = flight[frame] || '';
+    for (const letter of Object.keys(KEYS)) {
+      const want = letters.includes(letter);
+      if (want && !held.has(letter)) { held.add(letter); key('keydown', letter); }
+      if (!want && held.has(letter)) { held.delete(letter); key('keyup', letter); }
+    }
+  };
+  let page;
+  Object.defineProperty(window, 'vostrel', {
+    configurable: true,
+    get: () => page,
+    set: value => {
+      page = value;
+      const done = value.frameDone;
+      value.frameDone = milliseconds => {
+        done(milliseconds);
+        hold(value.frames);
+      };
+    },
+  });
 }

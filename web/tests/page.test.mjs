@@ -5,7 +5,8 @@ import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
-import {CAPTION, PAGE_DIR, sharedBrowser, open, running, canvasRgb, state, hexFloat, frames, WIDTH, HEIGHT} from './harness.mjs';
+import {deflateRawSync} from 'node:zlib';
+import {ROOT, CAPTION, PAGE_DIR, sharedBrowser, open, running, canvasRgb, state, hexFloat, frames, WIDTH, HEIGHT} from './harness.mjs';
 
 const site = sharedBrowser();
 
@@ -230,6 +231,9 @@ test('bad input gets a clear message, never a blank page', async t => {
     {name: 'seed not a number', url: '?seed=abc', message: /\?seed= must be a whole number/},
     {name: 'negative seed', url: '?seed=-3', message: /\?seed= must be a whole number/},
     {name: 'seed too large', url: '?seed=4294967296', message: /\?seed= must be a whole number/},
+    {name: 'seed of eleven digits', url: '?seed=04294967295', message: /\?seed= must be a whole number/},
+    {name: 'replay name of 65 characters', url: '?replay=' + 'a'.repeat(65), message: /\?replay= must name a recorded flight/},
+    {name: 'replay name of 64 characters', url: '?replay=' + 'a'.repeat(64), message: /no replay named 'a{64}'/},
     {name: 'no WebAssembly', url: '', init: () => { delete window.WebAssembly; }, message: /no WebAssembly/},
     {name: 'opened from file://', file: true, message: /cannot run from a file/},
   ];
@@ -376,15 +380,15 @@ test('after a click on any page button the keys go to the game, and Space presse
     document.getElementById('flight-file').addEventListener('click', () => ++window.chosen);
   });
   const cases = [
-    {name: 'Mute', after: () => {}},
-    {name: 'Sound on', after: () => {}},
+    {name: 'Mute, the sound off', button: 'Mute'},
+    {name: 'Mute again, the sound on', button: 'Mute'},
     {name: 'Save flight', before: () => page.waitForEvent('download')},
     {name: 'Open flight', before: () => page.waitForEvent('filechooser')},
   ];
   for (const c of cases) {
     await t.test(c.name, async () => {
       const event = c.before && c.before();
-      await page.getByRole('button', {name: c.name, exact: true}).click();
+      await page.getByRole('button', {name: c.button || c.name, exact: true}).click();
       await event;
       const chosen = await page.evaluate(() => window.chosen);
       const angle = hexFloat((await state(page)).ang);
@@ -432,21 +436,27 @@ test('held keys repeat as keyboards do, and a press acts once', async t => {
   await page.close();
 });
 
-test('the mute: a button and M, remembered on the next visit', async () => {
+test('the mute: a button and M, remembered on the next visit; the button says so', async () => {
   const {page, problems} = await open(site.context, site.url + '?seed=29');
   await running(page);
   const muted = () => page.evaluate(() => Module.mixerState().muted);
+  // A toggle named Mute, pressed exactly while the sound is off.
+  const button = async () => [await page.getByRole('button', {name: 'Mute', exact: true}).getAttribute('aria-pressed'),
+                              await page.textContent('#mute')];
   assert.equal(await muted(), false);
+  assert.deepEqual(await button(), ['false', 'Mute']);
   await page.getByRole('button', {name: 'Mute', exact: true}).click();
   assert.equal(await muted(), true);
-  assert.equal(await page.getAttribute('#mute', 'aria-pressed'), 'true');
+  assert.deepEqual(await button(), ['true', 'Mute']);
   await page.reload();
   await running(page);
   assert.equal(await muted(), true, 'remembered');
+  assert.deepEqual(await button(), ['true', 'Mute'], 'remembered on the button');
   await page.keyboard.press('m');
   assert.equal(await muted(), false);
-  assert.ok(await page.getByRole('button', {name: 'Mute', exact: true}).isVisible());
+  assert.deepEqual(await button(), ['false', 'Mute']);
   await page.keyboard.press('m');
+  assert.deepEqual(await button(), ['true', 'Mute']);
   await page.reload();
   await running(page);
   assert.equal(await muted(), true);
@@ -502,5 +512,104 @@ test('a line shows the loading and its progress from the first paint until the g
   const texts = await page.evaluate(() => window.loadingTexts);
   assert.match(texts[0], /^Loading/);
   assert.ok(texts.some(text => /^Loading the game\u2026 (100 %|[0-9]+ KB)$/.test(text)), texts.join(' | '));
+  await page.close();
+});
+
+test('Return on the title starts a game, as new players expect; in a game it ends it, and Play again starts afresh', async () => {
+  const {page, problems} = await open(site.context, site.url + '?seed=41');
+  await running(page);
+  await frames(page, 3);
+  assert.equal((await state(page)).mode, '0');
+  await page.keyboard.press('Enter');
+  await until(page, async () => (await state(page)).mode === '1', 'a game to start');
+  assert.equal(await page.evaluate(() => window.vostrel.ended), false);
+  await frames(page, 5);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.vostrel.ended);
+  assert.match(await page.textContent('#message'), /The game has ended/);
+  await page.waitForLoadState('networkidle');
+  const again = page.waitForEvent('load');
+  await page.getByRole('button', {name: 'Play again', exact: true}).click();
+  await again;
+  assert.equal(new URL(page.url()).search, '?seed=41');
+  await running(page);
+  assert.equal((await state(page)).mode, '0', 'a new game, on the title');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('a paused game says how it goes on, and a click on the picture goes on', async () => {
+  const {page, problems} = await open(site.context, site.url + '?seed=43');
+  await running(page);
+  assert.equal(await page.isVisible('#paused'), false);
+  await page.keyboard.down('ControlLeft');
+  await until(page, async () => (await state(page)).mode === '1', 'a game to start');
+  await page.keyboard.up('ControlLeft');
+  await page.keyboard.press('p');
+  await until(page, async () => (await state(page)).mode === '3', 'the pause');
+  await until(page, () => page.isVisible('#paused'), 'the line');
+  assert.equal(await page.textContent('#paused'), 'Paused: P or a click on the picture goes on.');
+  await page.click('#screen');
+  await until(page, async () => (await state(page)).mode === '1', 'the game to go on');
+  await until(page, async () => !(await page.isVisible('#paused')), 'the line to go');
+  await frames(page, 5);
+  assert.equal((await state(page)).mode, '1', 'a click in a game does not pause it');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('lines never shrink or move the picture: ten best flights, a message, the link and a proof', async t => {
+  const landing = readFileSync(join(ROOT, 'data', 'replays', 'landing.replay'), 'latin1');
+  const stored = Array.from({length: 10}, (_, i) => ({
+    score: 144, date: `2026-12-01T10:0${i}:00.000Z`, name: 'x.replay',
+    flight: deflateRawSync(Buffer.from(landing.replace(/^seed \d+$/m, 'seed ' + [1, 2, 3, 4, 5, 7, 10, 11, 12, 13][i]), 'latin1'))
+      .toString('base64url'),
+  }));
+  for (const [width, height, scale] of [[1920, 1080, 3], [1280, 800, 2], [1024, 600, 1]]) {
+    await t.test(`${width} x ${height}`, async () => {
+      const page = await site.context.newPage();
+      await page.setViewportSize({width, height});
+      await page.goto(site.url);
+      await running(page);
+      await page.evaluate(list => localStorage.setItem('vostrel-best', JSON.stringify(list)), stored);
+      await page.reload();
+      await running(page);
+      const picture = () => page.evaluate(() => {
+        const canvas = document.getElementById('screen');
+        const box = canvas.getBoundingClientRect();
+        return {scale: canvas.dataset.scale, x: box.x, y: box.y, width: box.width, height: box.height};
+      });
+      const first = await picture();
+      assert.equal(first.scale, String(scale));
+      await page.evaluate(() => window.vostrel.scores.loaded);
+      await page.click('#best summary');
+      await page.locator('#best-list li').nth(0).getByRole('button', {name: 'Watch', exact: true}).click();
+      await until(page, () => page.isVisible('#proof'), 'the proof');
+      await page.locator('#best-list li').nth(9).getByRole('button', {name: 'Share', exact: true}).click();
+      await until(page, () => page.isVisible('#share-line'), 'the link');
+      await page.evaluate(() => window.vostrel.say('A message that the page gives.', false, false));
+      await frames(page, 2);
+      assert.deepEqual(await picture(), first);
+      const scroll = await page.evaluate(() => [document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight]);
+      assert.deepEqual(scroll, [width, height], 'the page itself does not scroll');
+      // Every line can be scrolled to, under the picture.
+      const close = page.getByRole('button', {name: 'Close', exact: true});
+      await close.scrollIntoViewIfNeeded();
+      const box = await close.boundingBox();
+      assert.ok(box.y >= first.y + first.height && box.y + box.height <= height, JSON.stringify(box));
+      assert.deepEqual(await picture(), first);
+      await page.close();
+    });
+  }
+});
+
+test('a seed at its limit plays', async () => {
+  const {page, problems} = await open(site.context, site.url + '?seed=4294967295');
+  await running(page);
+  assert.equal(await page.isVisible('#message'), false);
+  await page.keyboard.down('ControlLeft');
+  await until(page, async () => (await state(page)).mode === '1', 'a game to start');
+  await page.keyboard.up('ControlLeft');
+  assert.deepEqual(problems, []);
   await page.close();
 });

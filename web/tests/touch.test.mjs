@@ -5,7 +5,11 @@
 // touch that gives the same states, frame for frame, as the same flight by keys.
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {sharedBrowser, open, running, state, hexFloat, frames, touchscreen, centre, PHONE} from './harness.mjs';
+import {readFileSync} from 'node:fs';
+import {join} from 'node:path';
+import {deflateRawSync} from 'node:zlib';
+import {ROOT, sharedBrowser, browser, serve, open, running, state, hexFloat, frames, touchscreen, centre, keyFlight, until,
+        PHONE, PHONE_AGENT} from './harness.mjs';
 
 const site = sharedBrowser(PHONE);
 
@@ -194,43 +198,6 @@ test('touch plays: a tap on the canvas starts, fingers hold, slide off and on, P
   await page.close();
 });
 
-// The flight by keys: synthetic key events between frames, as a keyboard's
-// would come, holding before each frame what the touch flight held in it.
-function keyFlight(flight) {
-  window.VOSTREL_TRACE = true;
-  const KEYS = {L: ['ArrowLeft', 37], R: ['ArrowRight', 39], U: ['ArrowUp', 38], C: ['Control', 17]};
-  const held = new Set();
-  const key = (type, letter) => {
-    const [name, code] = KEYS[letter];
-    const event = new KeyboardEvent(type, {key: name, code: letter === 'C' ? 'ControlLeft' : name, location: letter === 'C' ? 1 : 0,
-                                           bubbles: true, cancelable: true});
-    Object.defineProperty(event, 'keyCode', {get: () => code});
-    Object.defineProperty(event, 'which', {get: () => code});
-    document.body.dispatchEvent(event);
-  };
-  const hold = frame => {
-    const letters = flight[frame] || '';
-    for (const letter of Object.keys(KEYS)) {
-      const want = letters.includes(letter);
-      if (want && !held.has(letter)) { held.add(letter); key('keydown', letter); }
-      if (!want && held.has(letter)) { held.delete(letter); key('keyup', letter); }
-    }
-  };
-  let page;
-  Object.defineProperty(window, 'vostrel', {
-    configurable: true,
-    get: () => page,
-    set: value => {
-      page = value;
-      const done = value.frameDone;
-      value.frameDone = milliseconds => {
-        done(milliseconds);
-        hold(value.frames);
-      };
-    },
-  });
-}
-
 test('a flight by touch gives the same states, frame for frame, as the same flight by keys', async () => {
   const seed = 12;
   const {page, problems} = await open(site.context, `${site.url}?seed=${seed}`, {
@@ -316,5 +283,105 @@ test('a tap on the canvas shorter than a frame starts a game', async () => {
     assert.deepEqual(problems, []);
     await page.close();
     break;
+  }
+});
+
+test('sideways with a notch: the lines keep the picture\'s scale, and what the player touches is off the pads and in the safe area', async () => {
+  const landing = readFileSync(join(ROOT, 'data', 'replays', 'landing.replay'));
+  const stored = Array.from({length: 10}, () => ({score: 644, date: '2026-12-01T10:00:00.000Z', name: 'x.replay',
+                                                 flight: deflateRawSync(landing).toString('base64url')}));
+  const {page, problems} = await open(site.context, site.url + '?seed=3');
+  await running(page);
+  await page.evaluate(list => localStorage.setItem('vostrel-best', JSON.stringify(list)), stored);
+  const cdp = await site.context.newCDPSession(page);
+  const insets = {top: 0, left: 47, right: 47, bottom: 21};
+  const viewport = {width: 844, height: 390};
+  await page.setViewportSize(viewport);
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets});
+  await page.reload();
+  await running(page);
+  await page.evaluate(() => window.vostrel.scores.loaded);
+  await frames(page, 2);
+  const picture = () => page.evaluate(() => {
+    const box = document.getElementById('screen').getBoundingClientRect();
+    return [document.getElementById('screen').dataset.scale, box.x, box.y, box.width, box.height];
+  });
+  const first = await picture();
+  assert.equal(first[0], '3');
+  const pads = [];
+  for (const name of NAMES) pads.push(await page.getByRole('button', {name, exact: true}).boundingBox());
+  const safe = {left: insets.left, top: insets.top, right: viewport.width - insets.right, bottom: viewport.height - insets.bottom};
+
+  await page.click('#best summary');
+  await page.locator('#best-list li').nth(0).getByRole('button', {name: 'Watch', exact: true}).click();
+  await until(page, () => page.isVisible('#proof'), 'the proof');
+  assert.doesNotMatch(await page.textContent('#watching'), /P pauses/);
+  assert.match(await page.textContent('#watching'), /\(a tap on the picture pauses\)/);
+  await page.locator('#best-list li').nth(0).getByRole('button', {name: 'Share', exact: true}).click();
+  await until(page, () => page.isVisible('#share-line'), 'the link');
+  await frames(page, 2);
+  assert.deepEqual(await picture(), first, 'the picture keeps its scale and place');
+  for (const [name, target] of [['Close', page.getByRole('button', {name: 'Close', exact: true})],
+                                ['the proof', page.locator('#proof-text')],
+                                ['Fly this terrain', page.getByRole('button', {name: 'Fly this terrain', exact: true})]]) {
+    await target.scrollIntoViewIfNeeded();
+    const box = await target.boundingBox();
+    assert.ok(box.x >= safe.left && box.y >= safe.top && box.x + box.width <= safe.right && box.y + box.height <= safe.bottom,
+              `${name} in the safe area: ${JSON.stringify(box)}`);
+    for (const [i, pad] of pads.entries()) assert.ok(!overlap(box, pad), `${name} is off ${NAMES[i]}: ${JSON.stringify(box)}`);
+  }
+  assert.deepEqual(await picture(), first);
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets: {}});
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('a touch laptop shows the keys and the touch how-to; a tablet upright is told to turn the tablet', async t => {
+  const server = await serve();
+  try {
+    await t.test('touch laptop', async () => {
+      const chrome = await browser({viewport: {width: 1366, height: 657}, hasTouch: true});
+      try {
+        const {page, problems} = await open(chrome.context, server.url + '?seed=3');
+        await running(page);
+        assert.ok(await page.getByText('Left Ctrl: start').isVisible(), 'the keys');
+        assert.ok(await page.getByText('Tap the picture to start').isVisible(), 'the touch how-to');
+        const screen = await page.locator('#screen').boundingBox();
+        for (const label of [...NAMES, 'Fullscreen', 'Mute', 'Open flight']) {
+          const box = await page.getByRole('button', {name: label, exact: true}).boundingBox();
+          assert.ok(!overlap(box, screen), `${label} is off the canvas`);
+          assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= 1366 && box.y + box.height <= 657, `${label} is in view`);
+        }
+        for (const label of ['Fullscreen', 'Mute', 'Open flight']) {
+          const box = await page.getByRole('button', {name: label, exact: true}).boundingBox();
+          for (const pad of NAMES)
+            assert.ok(!overlap(box, await page.getByRole('button', {name: pad, exact: true}).boundingBox()), `${label} is off ${pad}`);
+        }
+        assert.deepEqual(problems, []);
+      } finally {
+        await chrome.close();
+      }
+    });
+    for (const [name, agent, hint] of [
+      ['tablet', 'Mozilla/5.0 (Linux; Android 14; SM-X710) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0.0.0 Safari/537.36',
+       'Turn the tablet sideways for a larger picture.'],
+      ['phone', PHONE_AGENT, 'Turn the phone sideways for a larger picture.']]) {
+      await t.test(name + ' upright', async () => {
+        const size = name === 'tablet' ? {width: 800, height: 1280} : {width: 390, height: 844};
+        const chrome = await browser({viewport: size, screen: size, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+                                      userAgent: agent});
+        try {
+          const {page, problems} = await open(chrome.context, server.url + '?seed=3');
+          await running(page);
+          assert.ok(await page.getByText(hint).isVisible(), hint);
+          assert.equal(await page.getByText('Left Ctrl: start').isVisible(), false, 'no keys on a ' + name);
+          assert.deepEqual(problems, []);
+        } finally {
+          await chrome.close();
+        }
+      });
+    }
+  } finally {
+    server.close();
   }
 });

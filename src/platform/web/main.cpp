@@ -132,8 +132,13 @@ void frame(bool draw)
     if (!REPLAYING && GAME_MODE == GAME_OVER && LAST_MODE != GAME_OVER)
         web_game_over(LANDER.score);
     LAST_MODE = GAME_MODE;
-    if (!game_running())
+    if (!game_running()) {
+        // A game quit mid-flight with points is offered to the best list as a
+        // game's end is: the flight so far ends with it.
+        if (!REPLAYING && game_in_play() && LANDER.score > 0)
+            web_game_over(LANDER.score);
         stop("The game has ended.");
+    }
 }
 
 // One refresh of the display: the frames due, the last of them drawn and shown.
@@ -163,6 +168,53 @@ void prove(const Replay& flight, std::string& line)
         line = std::string("The flight could not be played: ") + e.what();
     }
     game_cleanup();
+}
+
+// The player's own game on `seed`, from the title, recorded afresh; false
+// with the page told why.
+bool start_own(unsigned seed)
+{
+    REPLAYING = false;
+    PROOF.clear();
+    RECORDED = Replay();
+    RECORDED.seed = seed;
+    PLAYED = false;
+    LAST_MODE = GAME_IDLE;
+    try {
+        game_initialize_with_seed(RECORDED.seed);
+        replay_record(&RECORDED);
+    } catch (const std::exception& e) {
+        game_cleanup();
+        web_stopped((std::string("The game could not start: ") + e.what()).c_str(), 1);
+        return false;
+    }
+    STOPPED = false;
+    PACER = Pacer();
+    return true;
+}
+
+// Brings back the game that ran before a proof or a watched flight took the
+// game's state: its first `frames` frames of `ran` replayed without drawing,
+// which gives the same state, and the player's recording goes on. False once
+// the page has been told why it could not.
+bool resume(const Replay& ran, unsigned seed, size_t frames)
+{
+    try {
+        replay_start(seed);
+        ReplayFrame keys;
+        for (size_t i = 0; i < frames && game_running(); ++i) {
+            replay_frame(ran, i, keys);
+            replay_apply_frame(keys);
+            game_advance();
+        }
+    } catch (const std::exception& e) {
+        stop((std::string("The game could not go on: ") + e.what()).c_str());
+        return false;
+    }
+    LAST_MODE = GAME_MODE;
+    if (!REPLAYING)
+        replay_record(&RECORDED);
+    return true;
 }
 
 // Starts the game anew on the replay in REPLAY; false with the page told why.
@@ -315,29 +367,66 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_verify(const char* bytes, int si
     prove(flight, line);
     if (STOPPED)
         return line.c_str();
-    const Replay& ran = REPLAYING ? REPLAY : RECORDED;
-    const size_t frames = REPLAYING ? WATCH.next : replay_frame_count(RECORDED);
-    try {
-        replay_start(REPLAYING ? REPLAY_SEED : RECORDED.seed);
-        ReplayFrame keys;
-        for (size_t i = 0; i < frames && game_running(); ++i) {
-            replay_frame(ran, i, keys);
-            replay_apply_frame(keys);
-            game_advance();
-        }
-    } catch (const std::exception& e) {
-        stop((std::string("The game could not go on: ") + e.what()).c_str());
-        return line.c_str();
-    }
-    if (!REPLAYING)
-        replay_record(&RECORDED);
+    if (REPLAYING)
+        resume(REPLAY, REPLAY_SEED, WATCH.next);
+    else
+        resume(RECORDED, RECORDED.seed, replay_frame_count(RECORDED));
     return line.c_str();
+}
+
+// Called by the page when a watched flight is left for the player's own game
+// (the link's flight gone from the address): the player's game comes back as
+// it was when the flight took its place, or a new one from the title when it
+// had ended. Nothing happens while no flight is watched.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_play_own()
+{
+    if (!REPLAYING)
+        return;
+    emscripten_cancel_main_loop();
+    game_cleanup();
+    REPLAYING = false;
+    PROOF.clear();
+    STOPPED = false;
+    PACER = Pacer();
+    const size_t frames = replay_frame_count(RECORDED);
+    if (!resume(RECORDED, RECORDED.seed, frames))
+        return;
+    if (!game_running() || frames == 0) {
+        game_cleanup();
+        if (!start_own(RECORDED.seed))
+            return;
+    }
+    emscripten_set_main_loop(refresh, 0, 0);
+}
+
+// The game's mode (GAME_IDLE ... GAME_OVER) after the last frame, and the
+// score of the game under way, for the page's lines and for keeping a game
+// that another flight is about to replace.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_mode()
+{
+    return STOPPED ? -1 : GAME_MODE;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int web_score()
+{
+    return REPLAYING || STOPPED || !game_in_play() ? -1 : LANDER.score;
 }
 
 // The seed of the day's terrain, the same for every player on that day (UTC).
 extern "C" EMSCRIPTEN_KEEPALIVE unsigned web_daily_seed(int year, int month, int day)
 {
     return daily_seed(year, month, day);
+}
+
+// The day (YYYY-MM-DD, UTC) whose terrain `seed` is, or "" for a seed of no day.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_daily_day(unsigned seed)
+{
+    static char text[16];
+    int year = 0, month = 0, day = 0;
+    text[0] = '\0';
+    if (daily_day_of_seed(seed, year, month, day))
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+    return text;
 }
 
 // Arguments from the page, already checked there: [--seed N] [--replay NAME].
@@ -374,16 +463,8 @@ int main(int argc, char** argv)
         prove(REPLAY, PROOF);
         if (!start_replay(REPLAY.seed))
             return 0;
-    } else {
-        try {
-            RECORDED.seed = seeded ? seed : SDL_GetTicks();
-            game_initialize_with_seed(RECORDED.seed);
-            replay_record(&RECORDED);
-        } catch (const std::exception& e) {
-            game_cleanup();
-            web_stopped((std::string("The game could not start: ") + e.what()).c_str(), 1);
-            return 0;
-        }
+    } else if (!start_own(seeded ? seed : SDL_GetTicks())) {
+        return 0;
     }
     emscripten_set_main_loop(refresh, 0, 0);
     return 0;
