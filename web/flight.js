@@ -41,7 +41,8 @@
   // The bytes go to the game as they are: its reader tells a bad file apart.
   // A game under way with points is kept first, as its end would keep it
   // (scores.js, vostrel.leaving).
-  vostrel.playFlight = function(name, bytes) {
+  // A kept flight (`kept`) is shown from its own game's launch.
+  vostrel.playFlight = function(name, bytes, kept) {
     if (!Module._web_play_flight || !Module.HEAPU8) {
       vostrel.say('The game is still loading; open the flight again in a moment.', true, false);
       return false;
@@ -49,8 +50,8 @@
     var leaving = vostrel.leaving ? vostrel.leaving() : null;
     var at = Module._malloc(Math.max(1, bytes.length));
     Module.HEAPU8.set(bytes, at);
-    var error = Module.ccall('web_play_flight', 'string', ['string', 'number', 'number'],
-                             [name, at, bytes.length]);
+    var error = Module.ccall('web_play_flight', 'string', ['string', 'number', 'number', 'number'],
+                             [name, at, bytes.length, kept ? 1 : 0]);
     Module._free(at);
     if (error) {
       // A line number says nothing of a limit of the whole flight, nor of a

@@ -404,7 +404,7 @@
       item.dataset.score = entry.score;
       item.appendChild(button('Watch', function() {
         unpack(entry.flight).then(function(bytes) {
-          vostrel.playFlight('your best flight no. ' + (index + 1), bytes);
+          vostrel.playFlight('your best flight no. ' + (index + 1), bytes, true);
         });
       }));
       item.appendChild(button('Save', function() {

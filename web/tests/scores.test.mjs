@@ -508,3 +508,25 @@ test('after a link\'s flight, Play again and a click on the picture start the pl
     });
   }
 });
+
+test('Watch of a kept flight starts at its own game\'s launch, the run\'s earlier game advanced unseen', async () => {
+  // The landing demo, its game flown on to its end, then a second game that
+  // only falls: the kept flight is the whole run, its own game the second.
+  const two = Buffer.from(LANDING + 'U\n'.repeat(5000) + '-\n'.repeat(300) + 'C\n' + '-\n'.repeat(900), 'latin1');
+  const flight = join(scratch, 'two.replay');
+  writeFileSync(flight, two);
+  const proof = proofOf(flight);
+  const start = Number(proof.match(/ game (\d+) /)[1]);
+  const {page, problems} = await freshPage([]);
+  await offer(page, two, 0);
+  await until(page, async () => (await page.$$('#best-list li')).length === 1, 'the flight in the list');
+  await page.click('#best summary');
+  await page.locator('#best-list li').nth(0).getByRole('button', {name: 'Watch', exact: true}).click();
+  await until(page, () => page.isVisible('#watching'), 'the watching');
+  await until(page, () => page.evaluate(() => window.vostrel.dump.length > 0), 'a frame shown');
+  const first = Number((await page.evaluate(() => window.vostrel.dump[0])).split(' ')[0]);
+  assert.ok(first >= start && first < start + 4, `the first frame shown, ${first}, is the game's launch, ${start}`);
+  assert.equal(await proofShown(page), proof);
+  assert.deepEqual(problems, []);
+  await page.close();
+});

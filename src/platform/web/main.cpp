@@ -158,12 +158,14 @@ void refresh()
 
 // The proof line of `flight`, or what kept it from being played. Starts and
 // shuts down a game of its own: whatever ran is gone.
-void prove(const Replay& flight, std::string& line)
+void prove(const Replay& flight, std::string& line, size_t* game_start = nullptr)
 {
     try {
         FlightProof proof;
         proof_of_flight(flight, proof);
         proof_format(proof, line);
+        if (game_start != nullptr)
+            *game_start = static_cast<size_t>(proof.game_start);
     } catch (const std::exception& e) {
         line = std::string("The flight could not be played: ") + e.what();
     }
@@ -325,7 +327,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_flight_name()
 // Plays the flight in `size` bytes from the player's file `name` in place of
 // whatever runs. Returns "" once it plays, or the reader's message naming the
 // file and the line, and then changes nothing.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* web_play_flight(const char* name, const char* bytes, int size)
+// A kept flight (`kept` non-zero) is shown from the launch of its own game,
+// its run's earlier games advanced unseen.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_play_flight(const char* name, const char* bytes, int size, int kept)
 {
     static std::string error;
     Replay flight;
@@ -336,9 +340,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_play_flight(const char* name, co
     replay_record(nullptr);
     game_cleanup();
     REPLAY = std::move(flight);
-    prove(REPLAY, PROOF);
-    if (start_replay(REPLAY.seed))
-        emscripten_set_main_loop(refresh, 0, 0);
+    size_t game_start = 0;
+    prove(REPLAY, PROOF, &game_start);
+    if (!start_replay(REPLAY.seed))
+        return error.c_str();
+    if (kept != 0)
+        WATCH.first_shown = game_start;
+    emscripten_set_main_loop(refresh, 0, 0);
     return error.c_str();
 }
 
