@@ -630,7 +630,9 @@ TEST_F(MainTest, NoSoundDeviceIsOneLineWithoutTheLibrarysOwn)
         const Outcome o = run_until_signal({}, SIGTERM, c.env);
         ASSERT_TRUE(o.finished && o.exited) << c.name << ": " << describe(o);
         EXPECT_EQ(o.status, 0) << c.name << ": " << describe(o);
-        EXPECT_EQ(o.err.find("ALSA"), std::string::npos) << c.name << ":\n" << o.err;
+        // The library's own lines; the game's line may name the driver (SDL 2's
+        // error text reads "ALSA: Couldn't open audio device").
+        EXPECT_EQ(o.err.find("ALSA lib"), std::string::npos) << c.name << ":\n" << o.err;
         const bool silent = starts_with(o.err, "vostrel: playing without sound: ");
         EXPECT_TRUE(silent || !c.fails) << c.name << ":\n" << o.err;
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), silent ? 2 : 1) << c.name << ":\n" << o.err;
