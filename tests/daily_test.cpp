@@ -14,6 +14,7 @@
 #include "fixture.h"
 #include "game.h"
 #include "replay.h"
+#include "time_zone.h"
 
 namespace {
 
@@ -128,34 +129,6 @@ TEST(DailyTest, EverySeedReadAsADayIsThatDaysSeed)
         EXPECT_FALSE(daily_day_of_seed(seed & 0x7FFFFFFFu, year, m, day)) << "without the top bit: " << month;
     }
 }
-
-// TZ set for one test, and put back as it was: the process's zone otherwise.
-class TimeZone {
-public:
-    explicit TimeZone(const char* zone)
-    {
-        const char* old = std::getenv("TZ");
-        had_ = old != nullptr;
-        if (had_)
-            old_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZone()
-    {
-        if (had_)
-            setenv("TZ", old_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    TimeZone(const TimeZone&) = delete;
-    TimeZone& operator=(const TimeZone&) = delete;
-
-private:
-    bool had_ = false;
-    std::string old_;
-};
 
 // The day is the UTC date wherever the player is: in zones 14 hours ahead and
 // 12 behind (the farthest there are), each clock below falls on another local

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "misc.h"
+#include "time_zone.h"
 
 namespace {
 
@@ -298,32 +299,6 @@ TEST(Wave, ResetRestartsTime)
 }
 
 // ---- Time stamp ----
-
-// Sets TZ for one test and puts the old value back.
-class TimeZone {
-public:
-    explicit TimeZone(const char* tz)
-    {
-        const char* old = std::getenv("TZ");
-        had_ = old != nullptr;
-        if (had_)
-            old_ = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~TimeZone()
-    {
-        if (had_)
-            setenv("TZ", old_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool had_ = false;
-    std::string old_;
-};
 
 std::string utc_stamp(std::time_t t)
 {
