@@ -1,6 +1,6 @@
 // The SDL stand-in: its mixer's channel rules on hand-made chunks (play, loop,
 // fade, halt, pause, resume, mixing and clipping), its WAV loading, and the
-// surface, event and key calls the game makes.
+// surface, screenshot, event and key calls the game makes.
 
 #include "sdl12.h"
 
@@ -245,6 +245,33 @@ TEST(Sdl12Surface, FillMapAndClip)
     const std::vector<Uint32> seen(pixels, pixels + 12);
     EXPECT_EQ(seen, (std::vector<Uint32>{0, 0, 0, 0, 0, 0, 7, 7, 0, 0, 7, 7}));
     sdl12_surface_free(surface);
+}
+
+TEST(Sdl12Surface, BmpIsTheOneSdlWrites)
+{
+    // SDL 1.2's own file for this 3 x 2 picture.
+    const std::vector<unsigned char> expected = {
+        0x42, 0x4d, 0x4e, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x36, 0x00, 0x00, 0x00, 0x28, 0x00,
+        0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x18, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x18, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xc0, 0x80, 0x40, 0xf0, 0xa0, 0x50, 0x20, 0xc1, 0x60, 0x00,
+        0x00, 0x00, 0x30, 0x20, 0x10, 0x60, 0x40, 0x20, 0x90, 0x60, 0x30, 0x00, 0x00, 0x00};
+    SDL_Surface* surface = sdl12_surface_new(3, 2);
+    Uint32* pixels = static_cast<Uint32*>(surface->pixels);
+    for (Uint32 i = 0; i < 6; ++i)
+        pixels[i] = 0x00102030u * (i + 1);
+    const std::string path = testing::TempDir() + "sdl12_picture.bmp";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(SDL_SaveBMP_RW(surface, SDL_RWFromFP(file, 0), 1), 0);
+    std::fclose(file);
+    sdl12_surface_free(surface);
+    file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::vector<unsigned char> written(200);
+    written.resize(std::fread(written.data(), 1, written.size(), file));
+    std::fclose(file);
+    EXPECT_EQ(written, expected);
 }
 
 TEST(Sdl12Events, KeysAndQueue)
