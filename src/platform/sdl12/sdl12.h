@@ -1,0 +1,54 @@
+#pragma once
+// The SDL 1.2 that the game uses, for a platform that has no SDL: exactly the
+// SDL 1.2 and SDL_mixer 1.2 calls that the game and our drawer make, with SDL's
+// own types and declarations, and nothing more. SDL_gfx's frame-rate manager
+// comes from our drawer (its shim), over SDL_GetTicks and SDL_Delay.
+//
+// This list is the porter's contract; a new SDL call in the game fails to link
+// against the stand-in until it is added here.
+//
+//   SDL:       SDL_Init, SDL_InitSubSystem, SDL_QuitSubSystem, SDL_Quit,
+//              SDL_GetError, SDL_GetTicks, SDL_Delay, SDL_ShowCursor,
+//              SDL_WM_SetCaption, SDL_PollEvent, SDL_PushEvent, SDL_GetKeyState,
+//              SDL_MapRGB, SDL_FillRect, SDL_LockSurface, SDL_UnlockSurface,
+//              SDL_RWFromFile, SDL_RWFromFP, SDL_SaveBMP_RW
+//   SDL_mixer: Mix_OpenAudio, Mix_CloseAudio, Mix_LoadWAV_RW, Mix_FreeChunk,
+//              Mix_PlayChannelTimed, Mix_FadeOutChannel, Mix_FadingChannel,
+//              Mix_HaltChannel, Mix_Pause, Mix_Resume, Mix_Playing
+//
+// Behaviour as SDL 1.2 documents it, with these limits: every surface is
+// 32-bit with the game's masks (0x00FF0000, 0x0000FF00, 0x000000FF, no alpha)
+// and never needs locking; the mixer plays 16-bit stereo only, on MIX_CHANNELS
+// channels, and loads PCM WAVs of 8 or 16 bits, mono or stereo, at the opened
+// rate. A fade runs on the samples mixed, so a paused channel's fade waits.
+//
+// Below, what a platform adds: the picture's surface, the keys it feeds, and
+// the samples it takes.
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_mixer.h>
+
+#include <cstdint>
+
+// A width x height surface in the game's 32-bit format, cleared to zero; null,
+// with SDL_GetError's text, when it cannot be had.
+SDL_Surface* sdl12_surface_new(int width, int height);
+
+// Frees a surface of sdl12_surface_new; null is ignored.
+void sdl12_surface_free(SDL_Surface* surface);
+
+// A key pressed or released: updates SDL_GetKeyState and queues the
+// SDL_KEYDOWN or SDL_KEYUP event. As in SDL 1.2, a press of a key already
+// held and a release of a key not held are ignored.
+void sdl12_key(SDLKey key, bool down);
+
+// The caption last given to SDL_WM_SetCaption, "" before.
+const char* sdl12_caption();
+
+// The rate that Mix_OpenAudio opened, in samples per second; 0 when closed.
+int sdl12_audio_rate();
+
+// Mixes the next `frames` stereo frames of every playing channel into `out`
+// (2 * frames samples, left first), as SDL_mixer's callback would; silence
+// when the audio is closed. The platform calls it as its device asks.
+void sdl12_mix(int16_t* out, int frames);
