@@ -995,8 +995,11 @@ TEST_F(Watching, ReturnEndsAWatchedFlight)
 TEST_F(Watching, TheViewersPShowsPausedAndHoldsTheFlight)
 {
     start(flying(100));
+    // Drawn as the viewer draws each frame it runs: the picture checked is
+    // this flight's, not what an earlier surface left in the memory.
     for (int i = 0; i < 3; ++i)
-        tick();
+        ASSERT_GE(tick(), 0);
+    game_draw();
     ASSERT_FALSE(viewers_pause_shown()) << "no PAUSED in flight";
     EXPECT_EQ(tick({game_key_press_event(SDLK_p)}), -1);
     EXPECT_TRUE(watch_.paused);
