@@ -16,6 +16,7 @@
 
 #include "daily.h"
 #include "devices.h"
+#include "flight.h"
 #include "video.h"
 
 bool RUNNING = true;
@@ -40,6 +41,7 @@ Random RANDOM;
 Replay* RECORDING = nullptr;
 ReplayFrame PLAYBACK_FRAME;
 bool PLAYBACK = false;
+Flight FLIGHT;
 
 namespace {
 
@@ -342,14 +344,6 @@ void game_cleanup()
     video_close();
     DISPLAY = nullptr;
     SDL_Quit();
-}
-
-void game_main_loop()
-{
-    while (RUNNING) {
-        game_frame();
-        SDL_framerateDelay(&FPS_MANAGER);
-    }
 }
 
 static void game_update_mode()

@@ -85,7 +85,8 @@ void game_start(unsigned seed);
 // start-up and when called twice.
 void game_cleanup();
 
-// Runs frames at 30 fps until RUNNING is false before a frame.
+// Runs FLIGHT (flight.h) at 30 fps, drawing every frame it runs, until it
+// stops.
 void game_main_loop();
 
 // One whole frame without the frame-rate delay: game_advance(), then

@@ -607,15 +607,3 @@ bool replay_watch_ended(const ReplayWatch& watch)
 {
     return !RUNNING || watch.next >= replay_frame_count(*watch.replay);
 }
-
-void replay_watch(const Replay& replay, size_t first_shown)
-{
-    ReplayWatch watch;
-    watch.replay = &replay;
-    watch.first_shown = first_shown;
-    while (!replay_watch_ended(watch)) {
-        if (replay_watch_tick(watch) >= 0)
-            game_draw();
-        SDL_framerateDelay(&FPS_MANAGER);
-    }
-}
