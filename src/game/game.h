@@ -54,6 +54,8 @@ extern float LAST_ZOOM_OUT_Y;
 // while PLAYBACK is set; game_frame() clears it.
 extern ReplayFrame PLAYBACK_FRAME;
 extern bool PLAYBACK;
+// Started without devices (game_initialize_headless()): no mixer call is made.
+extern bool HEADLESS;
 
 // Puts every global of the game back to its value at program start, for a game
 // started again in the same process (a replay). Releases nothing.
