@@ -368,6 +368,25 @@ TEST_F(FlightTest, TheFarewellNamesTheBestKeptThatStillProves)
     }
 }
 
+TEST_F(FlightTest, OnlyAFlightWithALaunchIsOne)
+{
+    const struct {
+        const char* name;
+        std::vector<ReplayFrame> frames;
+        bool launched;
+    } cases[] = {
+        {"no frames", {}, false},
+        {"the title watched, keys turned", {{"", ""}, {"LU", "P"}, {"R", "s"}}, false},
+        {"a start held", {{"", ""}, {"C", ""}, {"U", ""}}, true},
+        {"a start among other keys, as a pad's", {{"UC", ""}}, true},
+    };
+    for (const auto& c : cases) {
+        Replay flight;
+        set_frames(flight, c.frames);
+        EXPECT_EQ(flight_launched(flight), c.launched) << c.name;
+    }
+}
+
 TEST_F(FlightTest, TheDaysSeedComesFromTheUtcDate)
 {
     const struct {

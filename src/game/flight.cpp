@@ -131,6 +131,19 @@ bool flight_keep_if_best(Flight& flight, int score)
     return true;
 }
 
+bool flight_launched(const Replay& flight)
+{
+    // Left Ctrl (or what stands for it) held in some frame: the title takes it
+    // as the start, and every other mode comes after a launch.
+    ReplayFrame frame;
+    for (size_t index = 0; index < replay_frame_count(flight); ++index) {
+        replay_frame(flight, index, frame);
+        if (frame.held.find('C') != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 bool flight_best_kept(const Flight& flight, const std::vector<BestRecord>& records, BestRecord& best, size_t& rank,
                       size_t& count)
 {

@@ -78,6 +78,10 @@ bool flight_running(const Flight& flight);
 // kept. True when it was kept (its name added to `kept`).
 bool flight_keep_if_best(Flight& flight, int score);
 
+// Whether a lander was launched in `flight`: a title screen alone is no
+// flight worth writing.
+bool flight_launched(const Replay& flight);
+
 // Of this run's kept flights, the best that `records` still hold proven: its
 // record, its rank among the proven ones from 1 and their count. False when
 // none is.

@@ -56,19 +56,6 @@ void catch_quit_signals()
         sigaction(sig, &action, nullptr);
 }
 
-// Left Ctrl (or what stands for it) held in some frame: the title takes it as
-// the start, and every other mode comes after a launch.
-bool lander_launched(const Replay& flight)
-{
-    ReplayFrame frame;
-    for (size_t index = 0; index < replay_frame_count(flight); ++index) {
-        replay_frame(flight, index, frame);
-        if (frame.held.find('C') != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 // Writes the flight once, if a lander flew; false when it could not be written.
 bool save_flight()
 {
@@ -77,7 +64,7 @@ bool save_flight()
     FLIGHT_HANDLED = true;
     replay_record(nullptr);
     // A title screen is no flight: the file keeps what it held.
-    if (!lander_launched(FLIGHT.recorded)) {
+    if (!flight_launched(FLIGHT.recorded)) {
         std::cerr << "vostrel: no lander was launched; " << RECORD_PATH << " is left as it was\n";
         return true;
     }
