@@ -1,5 +1,5 @@
 // The stand-in's mixer against SDL_mixer's, over every committed flight: the
-// game's channel starts, loops, fades and stops on the same frames, and the
+// mixer's channels start, loop, fade and stop on the same frames, and the
 // samples are the same but within fades (mix_trace and mix_trace_standin).
 
 #include <gtest/gtest.h>
@@ -57,7 +57,8 @@ int loudest_sample(const fs::path& path)
 // clock's whole milliseconds later, so the stand-in's volume is at most
 // ceil(128 * 34 / 666) = 7 steps below SDL_mixer's. Each side scales a sample
 // s by its volume and truncates, so they differ by at most |s| * 7 / 128 + 1:
-// 567 for the engine, the one sound the game fades.
+// 567 for the engine, the one sound the game fades. Channels add, and the
+// clipping only brings sums closer, so fading channels add their bounds.
 int fade_bound(int loudest)
 {
     const int buffer_ms = (FRAME_SAMPLES / 2 - 1) * 1000 / RATE + 1;
@@ -141,15 +142,18 @@ TEST_F(Sdl12MixerTest, EveryFlightSoundsAsOnSdlMixer)
         ASSERT_EQ(sdl.samples.size(), sdl.states.size() * FRAME_SAMPLES);
         ASSERT_EQ(standin.samples.size(), sdl.samples.size());
         for (size_t frame = 0; frame < sdl.states.size(); ++frame) {
-            // "frame playing fading chunk": the samples mixed after the frame.
+            // "frame" and "playing fading chunk" for each channel: the bound
+            // of the samples mixed after the frame is the fading chunks'.
             std::istringstream state(sdl.states[frame]);
             int index = 0, playing = 0, fading = 0;
             std::string chunk;
-            state >> index >> playing >> fading >> chunk;
-            const int bound = fading ? bounds.at(chunk) : 0;
+            state >> index;
+            int bound = 0;
+            while (state >> playing >> fading >> chunk)
+                bound += fading ? bounds.at(chunk) : 0;
             for (size_t i = frame * FRAME_SAMPLES; i < (frame + 1) * FRAME_SAMPLES; ++i) {
                 const int difference = std::abs(standin.samples[i] - sdl.samples[i]);
-                measured = std::max(measured, fading ? difference : 0);
+                measured = std::max(measured, bound > 0 ? difference : 0);
                 ASSERT_LE(difference, bound) << "frame " << frame << ", sample " << i - frame * FRAME_SAMPLES;
             }
         }

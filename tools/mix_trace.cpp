@@ -1,10 +1,11 @@
 // Plays a recorded flight headless with its sound, and prints for every frame
-// the game's sound channel as the game sees it, then writes the samples mixed
+// the mixer's channels as the game sees them, then writes the samples mixed
 // right after that frame. Built on SDL_mixer (mix_trace, through SDL's disk
 // audio driver) and on the SDL stand-in (mix_trace_standin); sdl12_mixer_test
 // compares the two.
 //   mix_trace FILE.replay SAMPLES.raw > STATES
-// A line is "frame playing fading chunk"; SAMPLES.raw holds rate / 30 stereo
+// A line is the frame's index, then "playing fading chunk" for each of the
+// MIX_CHANNELS channels; SAMPLES.raw holds rate / 30 stereo
 // frames of 16-bit samples per game frame, left first, in the machine's order.
 // Exits 77 when SDL gives no disk audio driver.
 
@@ -26,8 +27,8 @@
 
 namespace {
 
-// What the game last started on its channel (the link wraps the call).
-Mix_Chunk* STARTED = nullptr;
+// What the game last started on each channel (the link wraps the call).
+Mix_Chunk* STARTED[MIX_CHANNELS] = {};
 
 const Replay* FLIGHT = nullptr;
 int FRAMES = 0;
@@ -43,18 +44,22 @@ const char* chunk_name(const Mix_Chunk* chunk)
     return "other";
 }
 
-// Advances frame `index` of the flight and notes the channel as the game reads it.
+// Advances frame `index` of the flight and notes the channels as the game reads them.
 void trace_step(int index)
 {
     ReplayFrame frame;
     replay_frame(*FLIGHT, static_cast<size_t>(index), frame);
     replay_apply_frame(frame);
     game_advance();
-    const int playing = Mix_Playing(GAME_SOUND_CHANNEL);
-    const int fading = Mix_FadingChannel(GAME_SOUND_CHANNEL);
-    char line[64];
-    std::snprintf(line, sizeof line, "%d %d %d %s\n", index, playing, fading, playing ? chunk_name(STARTED) : "-");
-    STATES += line;
+    STATES += std::to_string(index);
+    for (int channel = 0; channel < MIX_CHANNELS; ++channel) {
+        const int playing = Mix_Playing(channel);
+        const int fading = Mix_FadingChannel(channel);
+        char state[32];
+        std::snprintf(state, sizeof state, " %d %d %s", playing, fading, playing ? chunk_name(STARTED[channel]) : "-");
+        STATES += state;
+    }
+    STATES += '\n';
 }
 
 void trace_keep(const Uint8* stream, int bytes)
@@ -117,8 +122,8 @@ extern "C" int __real_Mix_PlayChannelTimed(int which, Mix_Chunk* chunk, int loop
 extern "C" int __wrap_Mix_PlayChannelTimed(int which, Mix_Chunk* chunk, int loops, int ticks)
 {
     const int channel = __real_Mix_PlayChannelTimed(which, chunk, loops, ticks);
-    if (channel == GAME_SOUND_CHANNEL)
-        STARTED = chunk;
+    if (channel >= 0 && channel < MIX_CHANNELS)
+        STARTED[channel] = chunk;
     return channel;
 }
 
