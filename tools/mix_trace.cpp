@@ -5,8 +5,8 @@
 // compares the two.
 //   mix_trace FILE.replay SAMPLES.raw > STATES
 // A line is the frame's index, then "playing fading chunk" for each of the
-// MIX_CHANNELS channels; SAMPLES.raw holds rate / 30 stereo
-// frames of 16-bit samples per game frame, left first, in the machine's order.
+// MIX_CHANNELS channels; SAMPLES.raw holds rate / 30 stereo frames of 16-bit
+// samples per game frame, left first, in the machine's byte order.
 // Exits 77 when SDL gives no disk audio driver.
 
 #include <atomic>
