@@ -87,7 +87,8 @@ bool trace_write(const char* path)
 // first postmix call: SDL_GetTicks answers from them, so that fades run by
 // the samples and not by the machine's clock.
 std::atomic<int> RATE{0};
-std::atomic<Uint64> PLAYED{0};
+// 32 bits: armel has no 64-bit atomics, and they last two days of sound.
+std::atomic<Uint32> PLAYED{0};
 int BUFFERS = 0;
 std::atomic<bool> DONE{false};
 
@@ -98,7 +99,7 @@ void trace_postmix(void*, Uint8* stream, int bytes)
     if (DONE)
         return;
     const int buffer = BUFFERS++;
-    PLAYED += static_cast<Uint64>(bytes) / 4;
+    PLAYED += static_cast<Uint32>(bytes) / 4;
     if (bytes != RATE / GAME_FRAME_RATE * 4) {
         std::fprintf(stderr, "mix_trace: the audio buffer holds %d bytes, not one frame's\n", bytes);
         std::exit(1);
@@ -133,7 +134,7 @@ extern "C" int __wrap_Mix_PlayChannelTimed(int which, Mix_Chunk* chunk, int loop
 extern "C" Uint32 SDL_GetTicks(void)
 {
     const int rate = RATE;
-    return rate == 0 ? 0 : static_cast<Uint32>(PLAYED * 1000 / static_cast<Uint64>(rate));
+    return rate == 0 ? 0 : static_cast<Uint32>(static_cast<Uint64>(PLAYED) * 1000 / static_cast<Uint64>(rate));
 }
 
 extern "C" int __real_Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunksize);
