@@ -22,9 +22,9 @@
 #include "best_policy.h"
 #include "daily.h"
 #include "game.h"
-#include "link.h"
 #include "proof.h"
 #include "replay.h"
+#include "share_link.h"
 #include "sound_noise.h"
 #include "usage.h"
 
@@ -97,10 +97,10 @@ void save_flight_at_exit()
 // A flight from a file, or from a shared link.
 bool load_flight(const std::string& source, Replay& flight, std::string& error)
 {
-    if (!link_names_flight(source))
+    if (!share_link_names_flight(source))
         return replay_read(source, flight, error);
     std::string text;
-    if (!link_decode(source, text, error))
+    if (!share_link_decode(source, text, error))
         return false;
     return replay_parse(text, "link", flight, error);
 }
