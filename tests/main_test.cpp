@@ -815,6 +815,8 @@ std::string send_wm_delete_window(const std::string& display_name, unsigned long
     return problem;
 }
 
+// The game in a real window on an Xvfb server of its own. Its suites carry the
+// label "window" by name (tests/main_test_cases.cmake.in): name a new one there.
 class WindowTest : public MainTest {
 protected:
     void SetUp() override

@@ -23,9 +23,9 @@
 #include "flight.h"
 #include "game.h"
 #include "kept.h"
-#include "link.h"
 #include "proof.h"
 #include "replay.h"
+#include "share_link.h"
 #include "sound_noise.h"
 #include "usage.h"
 
@@ -84,10 +84,10 @@ void save_flight_at_exit()
 // A flight from a file, or from a shared link.
 bool load_flight(const std::string& source, Replay& flight, std::string& error)
 {
-    if (!link_names_flight(source))
+    if (!share_link_names_flight(source))
         return replay_read(source, flight, error);
     std::string text;
-    if (!link_decode(source, text, error))
+    if (!share_link_decode(source, text, error))
         return false;
     return replay_parse(text, "link", flight, error);
 }

@@ -1,7 +1,7 @@
 // Links to flights decoded with zlib; the size limit is checked as the text
 // comes out, so that a small link that inflates to gigabytes stops early.
 
-#include "link.h"
+#include "share_link.h"
 
 #include <sys/stat.h>
 #include <zlib.h>
@@ -60,14 +60,14 @@ bool base64url_decode(const std::string& text, std::string& bytes)
 
 }  // namespace
 
-bool link_names_flight(const std::string& argument)
+bool share_link_names_flight(const std::string& argument)
 {
     // A path that is there is a file, whatever its name holds.
     struct stat info;
     return argument.find(MARK) != std::string::npos && lstat(argument.c_str(), &info) != 0;
 }
 
-bool link_decode(const std::string& pasted, std::string& text, std::string& error)
+bool share_link_decode(const std::string& pasted, std::string& text, std::string& error)
 {
     text.clear();
     const size_t first = pasted.find_first_not_of(SPACE);

@@ -9,9 +9,9 @@
 
 // Whether `argument` is a link rather than a file name: it holds "#flight="
 // and no file (nor symbolic link) is there by that name.
-bool link_names_flight(const std::string& argument);
+bool share_link_names_flight(const std::string& argument);
 
 // The flight's file text from the link; false with the reason for a link with
 // no flight in it, damaged base64url or DEFLATE data, data cut short, or text
 // beyond a replay's size limit (REPLAY_MAX_BYTES).
-bool link_decode(const std::string& link, std::string& text, std::string& error);
+bool share_link_decode(const std::string& link, std::string& text, std::string& error);

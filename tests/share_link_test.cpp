@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "flight_link.h"
-#include "link.h"
 #include "replay.h"
+#include "share_link.h"
 
 namespace {
 
@@ -86,9 +86,9 @@ TEST(LinkTest, ATableOfLinks)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(link_names_flight(c.link) || std::string(c.name) == "a foreign fragment");
+        EXPECT_TRUE(share_link_names_flight(c.link) || std::string(c.name) == "a foreign fragment");
         std::string text, error;
-        const bool decoded = link_decode(c.link, text, error);
+        const bool decoded = share_link_decode(c.link, text, error);
         if (*c.error == '\0') {
             EXPECT_TRUE(decoded) << error;
             EXPECT_EQ(text, FLIGHT);
@@ -121,12 +121,12 @@ TEST(LinkTest, PaddingCompletesTheLastGroupExactly)
         ASSERT_EQ(padded(letters), letters + c.padding);
         for (const std::string& good : {letters, letters + c.padding}) {
             std::string back, error;
-            EXPECT_TRUE(link_decode("#flight=" + good, back, error)) << good << ": " << error;
+            EXPECT_TRUE(share_link_decode("#flight=" + good, back, error)) << good << ": " << error;
             EXPECT_EQ(back, text);
         }
         for (const char* wrong : c.wrong) {
             std::string back, error;
-            EXPECT_FALSE(link_decode("#flight=" + letters + wrong, back, error)) << wrong;
+            EXPECT_FALSE(share_link_decode("#flight=" + letters + wrong, back, error)) << wrong;
             EXPECT_EQ(error, "the link's flight is damaged (not base64url)") << wrong;
         }
     }
@@ -154,7 +154,7 @@ TEST(LinkTest, ALinkIsHeldToTheReadersSizeLimitExactly)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string text, error;
-        const bool decoded = link_decode("#flight=" + base64url(deflate_raw(c.text)), text, error);
+        const bool decoded = share_link_decode("#flight=" + base64url(deflate_raw(c.text)), text, error);
         EXPECT_EQ(decoded, c.taken) << error;
         Replay from_link, from_file;
         std::string link_error, file_error;
@@ -186,7 +186,7 @@ TEST(LinkTest, ALinkIsHeldToTheReadersSizeLimitExactly)
 TEST(LinkTest, AFileNameIsNoLink)
 {
     for (const char* name : {"best.replay", "/tmp/flight#1.replay", "flight=x"})
-        EXPECT_FALSE(link_names_flight(name)) << name;
+        EXPECT_FALSE(share_link_names_flight(name)) << name;
 }
 
 // A path that is there names a file, whatever its name holds: a flight saved
@@ -203,12 +203,12 @@ TEST(LinkTest, AFileThatIsThereIsNoLink)
     std::fputs(FLIGHT.c_str(), made);
     std::fclose(made);
     ASSERT_EQ(symlink("nowhere", dangling.c_str()), 0);
-    EXPECT_FALSE(link_names_flight(file)) << "a file";
-    EXPECT_FALSE(link_names_flight(dir + std::string("/.//ann#flight=1.replay"))) << "a file by another name";
-    EXPECT_FALSE(link_names_flight(dangling)) << "a link to nowhere is there";
+    EXPECT_FALSE(share_link_names_flight(file)) << "a file";
+    EXPECT_FALSE(share_link_names_flight(dir + std::string("/.//ann#flight=1.replay"))) << "a file by another name";
+    EXPECT_FALSE(share_link_names_flight(dangling)) << "a link to nowhere is there";
     std::remove(file.c_str());
     std::remove(dangling.c_str());
-    EXPECT_TRUE(link_names_flight(file)) << "gone";
+    EXPECT_TRUE(share_link_names_flight(file)) << "gone";
     rmdir(dir);
 }
 
