@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdarg>
 #include <cstdint>
@@ -232,6 +233,41 @@ TEST_F(LibretroTest, EveryFlightEndsOnReplayFramesPicture)
         EXPECT_TRUE(FRONT.picture == reference_picture(flight));
         CORE.unload_game();
     }
+}
+
+// A shared link of the flight's text: raw DEFLATE in base64url.
+std::string link_of(const std::string& text)
+{
+    std::string packed(compressBound(static_cast<uLong>(text.size())) + 64, '\0');
+    z_stream stream = {};
+    deflateInit2(&stream, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(&packed[0]);
+    stream.avail_out = static_cast<uInt>(packed.size());
+    deflate(&stream, Z_FINISH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string link = "https://example.org/vostrel/#flight=";
+    unsigned bits = 0, count = 0;
+    for (unsigned char byte : packed) {
+        bits = (bits << 8) | byte;
+        for (count += 8; count >= 6; count -= 6)
+            link += letters[(bits >> (count - 6)) & 63];
+    }
+    if (count > 0)
+        link += letters[(bits << (6 - count)) & 63];
+    return link + "\n";
+}
+
+TEST_F(LibretroTest, ALinksFlightPlaysAsItsFile)
+{
+    const std::string text = file_text(FLIGHTS[0]);
+    ASSERT_TRUE(load_content("shared.replay", link_of(text))) << FRONT.log;
+    for (size_t i = 0; i <= frame_lines(text); ++i)
+        CORE.run();
+    EXPECT_TRUE(FRONT.picture == reference_picture(FLIGHTS[0]));
 }
 
 TEST_F(LibretroTest, PictureAndSoundAreAsAnnounced)

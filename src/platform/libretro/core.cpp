@@ -15,6 +15,7 @@
 #include "flight.h"
 #include "game.h"
 #include "kept.h"
+#include "link.h"
 #include "proof.h"
 #include "retro_api.h"
 #include "sdl12.h"
@@ -312,10 +313,13 @@ bool retro_load_game(const retro_game_info* game)
     if (CONTENT) {
         CONTENT_PATH = game->path != nullptr ? game->path : "content";
         std::string error;
-        const bool read = game->data != nullptr
-                              ? replay_parse(std::string(static_cast<const char*>(game->data), game->size),
-                                             CONTENT_PATH, CONTENT_FLIGHT, error)
-                              : replay_read(CONTENT_PATH, CONTENT_FLIGHT, error);
+        std::string text(static_cast<const char*>(game->data), game->data != nullptr ? game->size : 0);
+        std::string linked;
+        // A shared link's text holds its flight; no flight's file holds '#'.
+        const bool read = game->data == nullptr ? replay_read(CONTENT_PATH, CONTENT_FLIGHT, error)
+                          : text.find("#flight=") != std::string::npos
+                              ? link_decode(text, linked, error) && replay_parse(linked, "link", CONTENT_FLIGHT, error)
+                              : replay_parse(text, CONTENT_PATH, CONTENT_FLIGHT, error);
         if (!read) {
             log_line(RETRO_LOG_ERROR, error);
             return false;
