@@ -30,7 +30,7 @@ struct Walk {
 
 void bytes(Walk& walk, void* data, size_t count)
 {
-    if (!walk.ok)
+    if (!walk.ok || count == 0)
         return;
     walk.used += count;
     if (walk.at == nullptr)
