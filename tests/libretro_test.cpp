@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -433,6 +434,41 @@ TEST_F(LibretroTest, ContentThatIsNoFlightIsRefusedWithTheReadersMessage)
     // The core takes a flight after a refused one.
     ASSERT_TRUE(load_content(FLIGHTS[0], file_text(FLIGHTS[0])));
     CORE.run();
+}
+
+// The files in a directory, "" when it is missing.
+std::vector<std::string> files_in(const std::string& directory)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(directory.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] != '.')
+                names.push_back(entry->d_name);
+        }
+        closedir(dir);
+    }
+    return names;
+}
+
+TEST_F(LibretroTest, AGameAmongTheBestIsKeptInTheSaveDirectory)
+{
+    const std::string best = FRONT.save_directory + "/vostrel/best";
+    ASSERT_TRUE(CORE.load_game(nullptr));
+    FRONT.buttons = 1u << RETRO_JOYPAD_START;
+    CORE.run();
+    // Full throttle until the fuel is gone and the game is over.
+    FRONT.buttons = 1u << RETRO_JOYPAD_B;
+    for (int frame = 0; frame < 20000 && files_in(best).empty(); ++frame)
+        CORE.run();
+    const std::vector<std::string> kept = files_in(best);
+    ASSERT_EQ(kept.size(), 1u);
+    const std::string header = "vostrel-replay 1\nseed ";
+    EXPECT_EQ(file_text(best + "/" + kept[0]).compare(0, header.size(), header), 0);
+    EXPECT_NE(FRONT.log.find("kept " + best + "/" + kept[0]), std::string::npos) << FRONT.log;
+    // The next game starts once the kept flight is proved.
+    CORE.reset();
+    CORE.run();
+    EXPECT_EQ(files_in(best), kept);
 }
 
 TEST_F(LibretroTest, ResetStartsTheFlightAnew)
