@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -436,17 +436,13 @@ TEST_F(LibretroTest, ContentThatIsNoFlightIsRefusedWithTheReadersMessage)
     CORE.run();
 }
 
-// The files in a directory, "" when it is missing.
+// The names of the files in a directory; none when it is missing.
 std::vector<std::string> files_in(const std::string& directory)
 {
     std::vector<std::string> names;
-    if (DIR* dir = opendir(directory.c_str())) {
-        while (const dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] != '.')
-                names.push_back(entry->d_name);
-        }
-        closedir(dir);
-    }
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error))
+        names.push_back(entry.path().filename().string());
     return names;
 }
 
@@ -461,7 +457,7 @@ TEST_F(LibretroTest, AGameAmongTheBestIsKeptInTheSaveDirectory)
     for (int frame = 0; frame < 20000 && files_in(best).empty(); ++frame)
         CORE.run();
     const std::vector<std::string> kept = files_in(best);
-    ASSERT_EQ(kept.size(), 1u);
+    ASSERT_EQ(kept.size(), 1u) << FRONT.log;
     const std::string header = "vostrel-replay 1\nseed ";
     EXPECT_EQ(file_text(best + "/" + kept[0]).compare(0, header.size(), header), 0);
     EXPECT_NE(FRONT.log.find("kept " + best + "/" + kept[0]), std::string::npos) << FRONT.log;
