@@ -34,7 +34,7 @@ retro_log_printf_t LOG = nullptr;
 
 const int WIDTH = 480;
 const int HEIGHT = 272;
-// The rate that the game opens its audio at, before it has.
+// The rate that the game opens its audio at, until it has.
 const int AUDIO_RATE = 22050;
 // Half way over on the stick turns or opens the throttle, as the D-pad does.
 const int STICK_THRESHOLD = 0x4000;
@@ -48,6 +48,11 @@ std::string CONTENT_PATH;
 // Where kept flights go, empty when the front end names no save directory.
 std::string BEST_DIRECTORY;
 BestProofs PROOFS;
+
+int audio_rate()
+{
+    return sdl12_audio_rate() > 0 ? sdl12_audio_rate() : AUDIO_RATE;
+}
 
 void log_line(retro_log_level level, const std::string& text)
 {
@@ -244,7 +249,7 @@ void retro_get_system_info(retro_system_info* info)
 void retro_get_system_av_info(retro_system_av_info* info)
 {
     info->geometry = {WIDTH, HEIGHT, WIDTH, HEIGHT, static_cast<float>(WIDTH) / HEIGHT};
-    info->timing = {GAME_FRAME_RATE, static_cast<double>(AUDIO_RATE)};
+    info->timing = {GAME_FRAME_RATE, static_cast<double>(audio_rate())};
 }
 
 void retro_set_controller_port_device(unsigned, unsigned) {}
@@ -266,7 +271,7 @@ void retro_run()
             Mix_HaltChannel(-1);
     }
     VIDEO(PICTURE->pixels, WIDTH, HEIGHT, PICTURE->pitch);
-    const int frames = AUDIO_RATE / GAME_FRAME_RATE;
+    const int frames = audio_rate() / GAME_FRAME_RATE;
     SAMPLES.resize(2 * static_cast<size_t>(frames));
     sdl12_mix(SAMPLES.data(), frames);
     AUDIO(SAMPLES.data(), frames);
