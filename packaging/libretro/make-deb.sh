@@ -3,6 +3,8 @@
 #   make-deb.sh CORE.so INFO CHANGELOG COPYRIGHT VERSION OUT_DIR
 # $VOSTREL_DEB_ARCH and $VOSTREL_DEB_MULTIARCH name the target's architecture
 # and multiarch triplet for a cross build; empty or unset, this machine's.
+# $VOSTREL_DEB_STRIP is the target's strip, $VOSTREL_DEB_LIBDIRS the sysroot's
+# library directories (colon-separated) whose DEBIAN/ tell the dependencies.
 set -eu
 core=$1 info=$2 changelog=$3 copyright=$4 version=$5 out=$6
 arch=${VOSTREL_DEB_ARCH:-$(dpkg --print-architecture)}
@@ -13,7 +15,7 @@ umask 022
 mkdir -p "$stage/DEBIAN" "$stage/usr/lib/$multiarch/libretro" "$stage/usr/share/libretro/info" \
   "$stage/usr/share/doc/vostrel-libretro"
 install -m 0644 "$core" "$stage/usr/lib/$multiarch/libretro/vostrel_libretro.so"
-strip --strip-unneeded --remove-section=.comment --remove-section=.note \
+${VOSTREL_DEB_STRIP:-strip} --strip-unneeded --remove-section=.comment --remove-section=.note \
   "$stage/usr/lib/$multiarch/libretro/vostrel_libretro.so"
 install -m 0644 "$info" "$stage/usr/share/libretro/info/vostrel_libretro.info"
 install -m 0644 "$copyright" "$stage/usr/share/doc/vostrel-libretro/copyright"
@@ -22,8 +24,11 @@ chmod 0644 "$stage/usr/share/doc/vostrel-libretro/changelog.gz"
 # Depends from the libraries that the core links, as dpkg-shlibdeps sees them.
 mkdir -p "$stage/debian"
 printf 'Source: vostrel\n\nPackage: vostrel-libretro\nArchitecture: any\n' > "$stage/debian/control"
-depends=$(cd "$stage" && DEB_HOST_ARCH=$arch dpkg-shlibdeps -O "usr/lib/$multiarch/libretro/vostrel_libretro.so" \
+libdirs=""
+for dir in $(echo "${VOSTREL_DEB_LIBDIRS:-}" | tr ':' ' '); do libdirs="$libdirs -l$dir"; done
+depends=$(cd "$stage" && DEB_HOST_ARCH=$arch dpkg-shlibdeps $libdirs -O "usr/lib/$multiarch/libretro/vostrel_libretro.so" \
   2>/dev/null | sed -n 's/^shlibs:Depends=//p')
+[ -n "$depends" ] || { echo "make-deb.sh: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
 rm -rf "$stage/debian"
 size=$(du -sk --exclude=DEBIAN "$stage" | cut -f1)
 cat > "$stage/DEBIAN/control" <<CONTROL
