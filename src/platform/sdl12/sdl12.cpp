@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -23,6 +24,8 @@ std::string CAPTION;
 std::deque<SDL_Event> EVENTS;
 Uint8 KEYS[SDLK_LAST];
 int CURSOR_SHOWN = SDL_ENABLE;
+// The files a platform serves from memory (sdl12_file), by name.
+std::map<std::string, std::string> FILES;
 
 std::chrono::steady_clock::time_point ticks_start()
 {
@@ -289,7 +292,10 @@ SDL_RWops* SDL_RWFromFile(const char* file, const char* mode)
         sdl12_set_error("SDL_RWFromFile(): No file or no mode specified");
         return nullptr;
     }
-    std::FILE* fp = std::fopen(file, mode);
+    const auto served = FILES.find(file);
+    std::FILE* fp = served != FILES.end() && mode[0] == 'r'
+                        ? fmemopen(served->second.data(), served->second.size(), "rb")
+                        : std::fopen(file, mode);
     if (fp == nullptr) {
         sdl12_set_error(std::string("Couldn't open ") + file);
         return nullptr;
@@ -349,4 +355,9 @@ int SDL_SaveBMP_RW(SDL_Surface* surface, SDL_RWops* stream, int freedst)
     if (freedst && stream->close(stream) != 0)
         status = -1;
     return status;
+}
+
+void sdl12_file(const char* name, const std::string& bytes)
+{
+    FILES[name] = bytes;
 }

@@ -31,6 +31,7 @@
 #include <SDL/SDL_mixer.h>
 
 #include <cstdint>
+#include <string>
 
 // A width x height surface in the game's 32-bit format, cleared to zero; null,
 // with SDL_GetError's text, when it cannot be had.
@@ -54,3 +55,26 @@ int sdl12_audio_rate();
 // (2 * frames samples, left first), as SDL_mixer's callback would; silence
 // when the audio is closed. The platform calls it as its device asks.
 void sdl12_mix(int16_t* out, int frames);
+
+// From now on SDL_RWFromFile reads `name` from these bytes instead of the
+// disk, for a platform that carries the game's data in memory (a libretro
+// core, which cannot know its working directory).
+void sdl12_file(const char* name, const std::string& bytes);
+
+// A mixer channel as a platform saves and restores it (save states): the
+// chunk it plays, where in it, and what is left of its loops, time and fade.
+struct Sdl12Channel {
+    Mix_Chunk* chunk = nullptr;
+    bool playing = false;
+    bool paused = false;
+    Uint32 position = 0;
+    int loops = 0;
+    int64_t expire = -1;
+    bool fading = false;
+    int64_t fade_done = 0;
+    int64_t fade_length = 0;
+};
+
+// Channel `which` (0 to MIX_CHANNELS - 1) as it stands, and set back so.
+void sdl12_channel_get(int which, Sdl12Channel& channel);
+void sdl12_channel_set(int which, const Sdl12Channel& channel);

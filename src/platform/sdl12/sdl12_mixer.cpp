@@ -362,3 +362,31 @@ void sdl12_mix(int16_t* out, int frames)
     }
     MIXER.mixed += static_cast<Uint64>(std::max(frames, 0));
 }
+
+void sdl12_channel_get(int which, Sdl12Channel& channel)
+{
+    const Channel& from = MIXER.channels[which];
+    channel.chunk = from.chunk;
+    channel.playing = from.playing;
+    channel.paused = from.paused;
+    channel.position = from.position;
+    channel.loops = from.loops;
+    channel.expire = from.expire;
+    channel.fading = from.fading;
+    channel.fade_done = from.fade_done;
+    channel.fade_length = from.fade_length;
+}
+
+void sdl12_channel_set(int which, const Sdl12Channel& channel)
+{
+    Channel& to = MIXER.channels[which];
+    to.chunk = channel.chunk;
+    to.playing = channel.playing;
+    to.paused = channel.paused;
+    to.position = channel.position;
+    to.loops = channel.loops;
+    to.expire = static_cast<long>(channel.expire);
+    to.fading = channel.fading;
+    to.fade_done = static_cast<long>(channel.fade_done);
+    to.fade_length = static_cast<long>(channel.fade_length);
+}
