@@ -15,7 +15,7 @@
 #include "flight.h"
 #include "game.h"
 #include "kept.h"
-#include "link.h"
+#include "share_link.h"
 #include "proof.h"
 #include "retro_api.h"
 #include "sdl12.h"
@@ -323,7 +323,7 @@ bool retro_load_game(const retro_game_info* game)
         // A shared link's text holds its flight; no flight's file holds '#'.
         const bool read = game->data == nullptr ? replay_read(CONTENT_PATH, CONTENT_FLIGHT, error)
                           : text.find("#flight=") != std::string::npos
-                              ? link_decode(text, linked, error) && replay_parse(linked, "link", CONTENT_FLIGHT, error)
+                              ? share_link_decode(text, linked, error) && replay_parse(linked, "link", CONTENT_FLIGHT, error)
                               : replay_parse(text, CONTENT_PATH, CONTENT_FLIGHT, error);
         if (!read) {
             log_line(RETRO_LOG_ERROR, error);

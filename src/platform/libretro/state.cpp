@@ -144,6 +144,10 @@ Mix_Chunk* chunk_of(uint8_t index)
 
 void walk_sound(Walk& walk)
 {
+    uint64_t clock = sdl12_mix_clock();
+    field(walk, clock);
+    if (!walk.saving && walk.ok)
+        sdl12_set_mix_clock(clock);
     for (int which = 0; which < MIX_CHANNELS; ++which) {
         Sdl12Channel channel;
         sdl12_channel_get(which, channel);

@@ -71,10 +71,15 @@ struct Sdl12Channel {
     int loops = 0;
     int64_t expire = -1;
     bool fading = false;
-    int64_t fade_done = 0;
+    uint64_t fade_start = 0;  // on the mixer's clock
     int64_t fade_length = 0;
 };
 
 // Channel `which` (0 to MIX_CHANNELS - 1) as it stands, and set back so.
 void sdl12_channel_get(int which, Sdl12Channel& channel);
 void sdl12_channel_set(int which, const Sdl12Channel& channel);
+
+// The mixer's clock (stereo frames mixed since the audio opened), which fades
+// run by: a saved state holds it with the channels.
+uint64_t sdl12_mix_clock();
+void sdl12_set_mix_clock(uint64_t mixed);

@@ -373,7 +373,7 @@ void sdl12_channel_get(int which, Sdl12Channel& channel)
     channel.loops = from.loops;
     channel.expire = from.expire;
     channel.fading = from.fading;
-    channel.fade_done = from.fade_done;
+    channel.fade_start = from.fade_start;
     channel.fade_length = from.fade_length;
 }
 
@@ -387,6 +387,16 @@ void sdl12_channel_set(int which, const Sdl12Channel& channel)
     to.loops = channel.loops;
     to.expire = static_cast<long>(channel.expire);
     to.fading = channel.fading;
-    to.fade_done = static_cast<long>(channel.fade_done);
+    to.fade_start = channel.fade_start;
     to.fade_length = static_cast<long>(channel.fade_length);
+}
+
+uint64_t sdl12_mix_clock()
+{
+    return MIXER.mixed;
+}
+
+void sdl12_set_mix_clock(uint64_t mixed)
+{
+    MIXER.mixed = mixed;
 }
