@@ -3,10 +3,12 @@
 # content, runs it for the flight's length and takes a screenshot of the
 # core's own picture; it must be replay_frame's picture of the last frame.
 #   libretro_retroarch_test.sh CORE.so INFO_DIR REPLAY_FRAME
-# Skipped (77) when retroarch or xvfb-run is missing: scripts/test-libretro
-# installs them.
+# Skipped (77) when retroarch or xvfb-run is missing: scripts/setup installs
+# them. Skipped on sdl12-compat too: RetroArch and the core use no SDL 1.2, so
+# that leg would run the same programs again.
 set -eu
 core=$1 info=$2 replay_frame=$3
+[ "${VOSTREL_SDL:-}" != compat ] || { echo "RetroArch and the core use no SDL 1.2: nothing new on sdl12-compat"; exit 77; }
 command -v retroarch >/dev/null 2>&1 || { echo "retroarch is not installed"; exit 77; }
 command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run is not installed"; exit 77; }
 work=$(mktemp -d)
