@@ -344,3 +344,26 @@ void sdl12_mix(int16_t* out, int frames)
             channel_mix_frame(channel, out + 2 * i);
     }
 }
+
+Mix_Chunk* Mix_GetChunk(int which)
+{
+    return valid_channel(which) && MIXER.channels[which].playing ? MIXER.channels[which].chunk : nullptr;
+}
+
+int Mix_Paused(int which)
+{
+    if (which == -1) {
+        int paused = 0;
+        for (const Channel& channel : MIXER.channels)
+            paused += channel.playing && channel.paused ? 1 : 0;
+        return paused;
+    }
+    return valid_channel(which) && MIXER.channels[which].playing && MIXER.channels[which].paused ? 1 : 0;
+}
+
+int sdl12_channel_volume(int which)
+{
+    if (!valid_channel(which) || !MIXER.channels[which].playing)
+        return 0;
+    return channel_volume(MIXER.channels[which]);
+}

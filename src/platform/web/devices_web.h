@@ -1,0 +1,11 @@
+#pragma once
+// The page's keys and pads fed to the SDL stand-in: the page's key events
+// arrive through web_key (exported to web/glue.js), and its pads are read from
+// the Gamepad API when the front end asks.
+
+// Starts listening to the page's keys (once; later calls do nothing).
+void devices_web_listen();
+
+// Reads the page's pads now and reports them to the stand-in, which the
+// pads' reader (src/platform/pads.cpp) opens and updates.
+void devices_web_read_pads();
