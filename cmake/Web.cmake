@@ -4,10 +4,10 @@
 
 # The same arithmetic as natively: no contraction (set above), nothing
 # fast-math; exceptions on, as the game throws its start-up errors.
-add_compile_options(-O2 -fexceptions)
+add_compile_options(-Os -fwasm-exceptions)
 # The sounds' library is made before this list is read: the same options.
-target_compile_options(vostrel_sounds PRIVATE -O2 -fexceptions)
-set(web_link_options -O2 -fexceptions -sDISABLE_EXCEPTION_CATCHING=0 -sALLOW_MEMORY_GROWTH=1)
+target_compile_options(vostrel_sounds PRIVATE -Os -fwasm-exceptions)
+set(web_link_options -Oz -sMALLOC=emmalloc -fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
 
 # The SDL here is the stand-in (src/platform/sdl12), never emscripten's port:
 # SDL 1.2's own headers give the types, copied from Debian's libsdl1.2-dev and
@@ -76,8 +76,9 @@ foreach(flight ${demo_flights})
   list(APPEND embedded "SHELL:--embed-file ${flight}@/replays/${name}")
 endforeach()
 target_link_options(vostrel PRIVATE ${embedded} "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/glue.js"
-  -sENVIRONMENT=web -sMODULARIZE=0 -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_web_hide,_web_quit,_web_state,_web_pads_changed,_web_touch,_web_pause,_web_trace,_web_flight_text,_web_flight_name,_web_click,_web_play_flight,_web_flight_proof,_web_verify,_web_daily_seed,_web_daily_day,_web_play_own,_web_mode,_web_score,_web_key,_web_keys_released,_web_mixer_state,_malloc,_free
+  -sENVIRONMENT=web -sMODULARIZE=0 -sEXIT_RUNTIME=0 -sTEXTDECODER=2
+  "-sINCOMING_MODULE_JS_API=[arguments,print,printErr,onRuntimeInitialized,onAbort,instantiateWasm,preRun,postRun]"
+  -sEXPORTED_FUNCTIONS=_main,_web_hide,_web_quit,_web_state,_web_pads_changed,_web_touch,_web_pause,_web_trace,_web_flight_text,_web_flight_name,_web_click,_web_play_flight,_web_flight_proof,_web_verify,_web_daily_seed,_web_daily_day,_web_play_own,_web_mode,_web_score,_web_key,_web_keys_released,_web_mixer_state,_web_refresh,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,HEAPU8)
 set_target_properties(vostrel PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${page_dir}

@@ -35,6 +35,46 @@ mergeInto(LibraryManager.library, {
     VOSTREL.context2d.putImageData(VOSTREL.image, 0, 0);
   },
 
+  // The game's loop on the display's refreshes: web_refresh on each while it
+  // runs. The page pauses and resumes it (Module.pauseMainLoop, a watched
+  // flight); starting it anew undoes a pause.
+  $VOSTREL_LOOP: {
+    running: false,
+    paused: false,
+    asked: false,       // a refresh is asked for
+    tick: function() {
+      var L = VOSTREL_LOOP;
+      L.asked = false;
+      if (!L.running || L.paused) return;
+      _web_refresh();
+      L.next();
+    },
+    next: function() {
+      var L = VOSTREL_LOOP;
+      if (L.asked || !L.running || L.paused) return;
+      L.asked = true;
+      requestAnimationFrame(L.tick);
+    },
+  },
+
+  web_loop_start__deps: ['$VOSTREL_LOOP'],
+  web_loop_start: function() {
+    var L = VOSTREL_LOOP;
+    Module['pauseMainLoop'] = function() { L.paused = true; };
+    Module['resumeMainLoop'] = function() {
+      L.paused = false;
+      L.next();
+    };
+    L.running = true;
+    L.paused = false;
+    L.next();
+  },
+
+  web_loop_stop__deps: ['$VOSTREL_LOOP'],
+  web_loop_stop: function() {
+    VOSTREL_LOOP.running = false;
+  },
+
   web_caption: function(text) {
     document.title = UTF8ToString(text);
   },

@@ -1,5 +1,5 @@
 // The browser edition's start-up and glue, in place of main.cpp: the game runs
-// on the display's refreshes (emscripten's main loop on requestAnimationFrame),
+// on the display's refreshes (requestAnimationFrame, web/glue.js's loop),
 // each advancing the game frames that the pacer says are due and drawing and
 // showing only the last, from the keyboard, pads and touch (recording the
 // flight for "Save flight") or from a replay, committed or opened by the
@@ -39,6 +39,8 @@ void web_trace_line(const char* line);
 void web_flight_ready();
 void web_game_over(int score);
 void web_caption(const char* text);
+void web_loop_start();
+void web_loop_stop();
 }
 
 namespace {
@@ -94,7 +96,7 @@ void trace_frame()
 void stop(const char* message)
 {
     STOPPED = true;
-    emscripten_cancel_main_loop();
+    web_loop_stop();
     replay_record(nullptr);
     // The last picture stays on the page.
     present_show();
@@ -267,6 +269,13 @@ bool start_replay(unsigned seed)
 
 }  // namespace
 
+// Called by the page on each refresh of the display while the loop runs
+// (web_loop_start, web/glue.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void web_refresh()
+{
+    refresh();
+}
+
 // The channels that play, for the page's mixer state (web/glue.js).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* web_mixer_state()
 {
@@ -371,7 +380,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_play_flight(const char* name, co
     if (!replay_parse(std::string(bytes, static_cast<size_t>(size)), name, flight, error))
         return error.c_str();
     error.clear();
-    emscripten_cancel_main_loop();
+    web_loop_stop();
     replay_record(nullptr);
     game_cleanup();
     REPLAY = std::move(flight);
@@ -381,7 +390,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_play_flight(const char* name, co
         return error.c_str();
     if (kept != 0)
         WATCH.first_shown = game_start;
-    emscripten_set_main_loop(refresh, 0, 0);
+    web_loop_start();
     return error.c_str();
 }
 
@@ -425,7 +434,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_play_own()
 {
     if (!REPLAYING)
         return;
-    emscripten_cancel_main_loop();
+    web_loop_stop();
     game_cleanup();
     REPLAYING = false;
     PROOF.clear();
@@ -439,7 +448,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_play_own()
         if (!start_own(RECORDED.seed))
             return;
     }
-    emscripten_set_main_loop(refresh, 0, 0);
+    web_loop_start();
 }
 
 // The game's mode (GAME_IDLE ... GAME_OVER) after the last frame, and the
@@ -512,6 +521,6 @@ int main(int argc, char** argv)
         return 0;
     }
     sound_web_open();
-    emscripten_set_main_loop(refresh, 0, 0);
+    web_loop_start();
     return 0;
 }
