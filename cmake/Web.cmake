@@ -3,7 +3,9 @@
 # Included by the top-level list, whose source lists it uses.
 
 # The same arithmetic as natively: no contraction (set above), nothing
-# fast-math; exceptions on, as the game throws its start-up errors.
+# fast-math; exceptions on, as the game throws its start-up errors, and
+# WebAssembly's own (the JS-emulated ones wrap every call that may throw). Made
+# for size: the page is downloaded before its first picture.
 add_compile_options(-Os -fwasm-exceptions)
 # The sounds' library is made before this list is read: the same options.
 target_compile_options(vostrel_sounds PRIVATE -Os -fwasm-exceptions)
@@ -48,6 +50,7 @@ vostrel_platform_library(vostrel_platform ${VOSTREL_PLATFORM_SOURCES})
 target_include_directories(vostrel_platform PUBLIC src/platform)
 target_link_libraries(vostrel_platform PUBLIC vostrel_sdl12_headers PRIVATE vostrel_sdl12)
 set(web_sources ${VOSTREL_WEB_SOURCES})
+# The stand-in made sdl_gaps.cpp moot; the page feeds it keys, pads and sound.
 list(REMOVE_ITEM web_sources src/platform/web/sdl_gaps.cpp)
 list(APPEND web_sources src/platform/web/devices_web.cpp src/platform/web/sound_web.cpp)
 vostrel_platform_library(vostrel_web ${web_sources})
