@@ -891,40 +891,6 @@ TEST_F(ReplayTest, TheRecorderStopsAtTheReadersLimit)
 
 // --- watching ----------------------------------------------------------------
 
-// The whole picture, row by row, as 0xRRGGBB.
-std::vector<Uint32> screen_picture()
-{
-    std::vector<Uint32> picture;
-    for (int y = 0; y < DISPLAY->h; ++y) {
-        for (int x = 0; x < DISPLAY->w; ++x)
-            picture.push_back(test_pixel(x, y));
-    }
-    return picture;
-}
-
-// replay_watch() shows every frame it runs: a committed flight watched to its
-// end leaves on the screen the picture that replay_frame writes of its last
-// frame.
-TEST_F(ReplayTest, AWatchedFlightEndsOnThePictureOfItsLastFrame)
-{
-    Replay crash;
-    std::string error;
-    ASSERT_TRUE(replay_read("data/replays/crash.replay", crash, error)) << error;
-    replay_start(crash.seed);
-    // As fast as the pacer goes: the frames are the same at any pace.
-    SDL_setFramerate(&FPS_MANAGER, FPS_UPPER_LIMIT);
-    replay_watch(crash);
-    const std::vector<Uint32> watched = screen_picture();
-    game_cleanup();
-    replay_tool_draw_last(crash);
-    const std::vector<Uint32> last = screen_picture();
-    game_cleanup();
-    ASSERT_EQ(watched.size(), last.size());
-    EXPECT_TRUE(watched == last) << "the watched flight's last picture is not its last frame's";
-    EXPECT_NE(std::count(last.begin(), last.end(), 0u), static_cast<long>(last.size())) << "a black picture";
-}
-
-
 // A flight watched headless as main watches it; the viewer's events are queued
 // before each tick.
 class Watching : public ReplayTest {

@@ -88,10 +88,44 @@ TEST_F(Sdl12Test, FadeOutLowersTheVolumeInAStraightLineThenHalts)
     // A fade under way keeps its own pace.
     EXPECT_EQ(Mix_FadeOutChannel(CHANNEL, 100), 0);
     EXPECT_EQ(mix(6), (std::vector<int>{1000, 750, 500, 250, 0, 0}));
+    // As SDL_mixer's callback, the mix that starts past the fade's length ends it.
+    EXPECT_EQ(Mix_Playing(CHANNEL), 1);
+    EXPECT_EQ(Mix_FadingChannel(CHANNEL), MIX_FADING_OUT);
+    EXPECT_EQ(mix(1), (std::vector<int>{0}));
     EXPECT_EQ(Mix_Playing(CHANNEL), 0);
     EXPECT_EQ(Mix_FadingChannel(CHANNEL), MIX_NO_FADING);
     // A silent channel has nothing to fade.
     EXPECT_EQ(Mix_FadeOutChannel(CHANNEL, 4), 0);
+}
+
+// SDL_mixer fades by its clock, which runs on while a channel is paused: a
+// resumed channel takes up the fade where the clock has brought it, or ends.
+TEST_F(Sdl12Test, APausedChannelsFadeRunsOnByTheClock)
+{
+    struct Case {
+        const char* name;
+        int paused_ms;
+        std::vector<int> resumed;
+        int playing_after;
+    };
+    const Case cases[] = {
+        {"within the fade", 1, {500, 250}, 1},
+        {"past its end", 10, {0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mix_PlayChannelTimed(CHANNEL, make_chunk(10, 1000), -1, -1);
+        Mix_FadeOutChannel(CHANNEL, 4);
+        EXPECT_EQ(mix(1), (std::vector<int>{1000}));
+        Mix_Pause(CHANNEL);
+        EXPECT_EQ(mix(c.paused_ms), std::vector<int>(c.paused_ms, 0));
+        EXPECT_EQ(Mix_Playing(CHANNEL), 1);
+        EXPECT_EQ(Mix_FadingChannel(CHANNEL), MIX_FADING_OUT);
+        Mix_Resume(CHANNEL);
+        EXPECT_EQ(mix(2), c.resumed);
+        EXPECT_EQ(Mix_Playing(CHANNEL), c.playing_after);
+        Mix_HaltChannel(CHANNEL);
+    }
 }
 
 TEST_F(Sdl12Test, HaltSilencesAndEndsAFade)

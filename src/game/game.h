@@ -54,6 +54,8 @@ extern float LAST_ZOOM_OUT_Y;
 // while PLAYBACK is set; game_frame() clears it.
 extern ReplayFrame PLAYBACK_FRAME;
 extern bool PLAYBACK;
+// Started without devices (game_initialize_headless()): no mixer call is made.
+extern bool HEADLESS;
 
 // Puts every global of the game back to its value at program start, for a game
 // started again in the same process (a replay). Releases nothing.
@@ -85,7 +87,8 @@ void game_start(unsigned seed);
 // start-up and when called twice.
 void game_cleanup();
 
-// Runs frames at 30 fps until RUNNING is false before a frame.
+// Runs FLIGHT (flight.h) at 30 fps, drawing every frame it runs, until it
+// stops.
 void game_main_loop();
 
 // One whole frame without the frame-rate delay: game_advance(), then

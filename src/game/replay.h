@@ -173,7 +173,3 @@ int replay_watch_tick(ReplayWatch& watch);
 
 // Once the frames have run out or the game has quit.
 bool replay_watch_ended(const ReplayWatch& watch);
-
-// Shows the flight at the game's pace until it ends or the viewer ends it,
-// from frame `first_shown` on (see ReplayWatch).
-void replay_watch(const Replay& replay, size_t first_shown = 0);

@@ -2,7 +2,8 @@
 // The player's best flights: the whole recording up to the end of each game
 // whose score is among the ten best, kept as replay files in one directory:
 // the files' side of the game's best list policy (best_policy.h), which the
-// desktop's start applies.
+// game applies (flight.h) through its store of kept flights (kept.h), that the
+// desktop's start implements over this directory.
 // Score and date are in the file's name ("<score>_<YYYY-MM-DD_HHMMSS>.replay",
 // local time, a "_N" before the extension when that name is taken), so that
 // the file stays a plain flight that --play shows. Only files that prove the

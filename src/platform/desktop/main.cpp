@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +20,9 @@
 #include "best.h"
 #include "best_policy.h"
 #include "daily.h"
+#include "flight.h"
 #include "game.h"
+#include "kept.h"
 #include "link.h"
 #include "proof.h"
 #include "replay.h"
@@ -30,9 +31,8 @@
 
 namespace {
 
-// The flight being recorded and where it goes: globals, so that the exit()
+// Where the flight being recorded (FLIGHT's) goes: a global, so that the exit()
 // with which SDL's X11 backend ends a lost display connection can still write it.
-Replay RECORDED;
 std::string RECORD_PATH;
 bool FLIGHT_HANDLED = false;
 volatile sig_atomic_t QUIT_SIGNAL = 0;
@@ -56,19 +56,6 @@ void catch_quit_signals()
         sigaction(sig, &action, nullptr);
 }
 
-// Left Ctrl (or what stands for it) held in some frame: the title takes it as
-// the start, and every other mode comes after a launch.
-bool lander_launched(const Replay& flight)
-{
-    ReplayFrame frame;
-    for (size_t index = 0; index < replay_frame_count(flight); ++index) {
-        replay_frame(flight, index, frame);
-        if (frame.held.find('C') != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 // Writes the flight once, if a lander flew; false when it could not be written.
 bool save_flight()
 {
@@ -77,11 +64,11 @@ bool save_flight()
     FLIGHT_HANDLED = true;
     replay_record(nullptr);
     // A title screen is no flight: the file keeps what it held.
-    if (!lander_launched(RECORDED)) {
+    if (!flight_launched(FLIGHT.recorded)) {
         std::cerr << "vostrel: no lander was launched; " << RECORD_PATH << " is left as it was\n";
         return true;
     }
-    if (!replay_write(RECORD_PATH, RECORDED)) {
+    if (!replay_write(RECORD_PATH, FLIGHT.recorded)) {
         std::cerr << "vostrel: " << RECORD_PATH << ": the flight could not be written: "
                   << std::strerror(errno) << "\n";
         return false;
@@ -164,65 +151,17 @@ int list_best()
     return 0;
 }
 
-// The flights of this run that made the list.
-std::vector<std::string> KEPT;
-
-// A game has just ended: its flight is everything recorded so far, whose last
-// game is this one, proved by having been played. A recording cut at its limit
-// proves nothing and is not kept.
-void keep_if_best()
-{
-    if (replay_frame_count(RECORDED) >= REPLAY_MAX_FRAMES)
-        return;
-    const std::string directory = best_directory();
-    if (!best_policy_qualifies(best_records(best_list(directory), PROOFS), LANDER.score))
-        return;
-    std::string path, error;
-    if (!best_place(directory, LANDER.score, std::time(nullptr), path, error)) {
-        std::cerr << "vostrel: " << error << "\n";
-        return;
-    }
-    if (!replay_write(path, RECORDED)) {
-        std::cerr << "vostrel: " << path << ": the flight could not be kept: " << std::strerror(errno) << "\n";
-        return;
-    }
-    best_remember(PROOFS, path, LANDER.score);
-    best_trim(best_policy_beyond(best_records(best_list(directory), PROOFS)));
-    KEPT.push_back(path);
-}
-
-// The game's own loop, watching for each game's end; a game quit in play
-// (Return, the window closed, a signal) ends there too.
-void play_loop()
-{
-    int mode = GAME_MODE;
-    while (game_running()) {
-        game_frame();
-        if (GAME_MODE == GAME_OVER && mode != GAME_OVER)
-            keep_if_best();
-        mode = GAME_MODE;
-        SDL_framerateDelay(&FPS_MANAGER);
-    }
-    if (best_policy_offers_quit(game_in_play(), LANDER.score))
-        keep_if_best();
-}
-
 // The farewell, naming the best of this run's kept flights that is still kept.
 void say_bye()
 {
-    const std::string directory = KEPT.empty() ? std::string() : best_directory();
-    const std::vector<BestFlight> list = best_list(directory);
-    const std::vector<BestRecord> records = best_records(list, PROOFS);
-    for (const BestFlight& best : list) {
-        size_t count = 0;
-        const size_t rank = best_policy_rank(records, best.path, count);
-        if (rank == 0 || std::find(KEPT.begin(), KEPT.end(), best.path) == KEPT.end())
-            continue;
+    BestRecord best;
+    size_t rank = 0, count = 0;
+    if (!FLIGHT.kept.empty() && flight_best_kept(FLIGHT, kept_records(), best, rank, count)) {
         int year, month, day;
         char date[16] = "";
-        if (daily_day_of_seed(RECORDED.seed, year, month, day))
+        if (daily_day_of_seed(FLIGHT.recorded.seed, year, month, day))
             std::snprintf(date, sizeof date, "%04d-%02d-%02d", year, month, day);
-        std::cerr << best_farewell(best.score, date, rank, count, best.path);
+        std::cerr << best_farewell(best.score, date, rank, count, best.name);
         return;
     }
     std::cerr << "Bye!\n";
@@ -237,6 +176,33 @@ bool same_file(const std::string& a, const std::string& b)
 }
 
 }  // namespace
+
+// The store of kept flights (kept.h) is the best directory; a flight kept by
+// this run is proved by having been played.
+std::vector<BestRecord> kept_records()
+{
+    return best_records(best_list(best_directory()), PROOFS);
+}
+
+std::string kept_add(const Replay& flight, int score)
+{
+    std::string path, error;
+    if (!best_place(best_directory(), score, std::time(nullptr), path, error)) {
+        std::cerr << "vostrel: " << error << "\n";
+        return std::string();
+    }
+    if (!replay_write(path, flight)) {
+        std::cerr << "vostrel: " << path << ": the flight could not be kept: " << std::strerror(errno) << "\n";
+        return std::string();
+    }
+    best_remember(PROOFS, path, score);
+    return path;
+}
+
+void kept_remove(const std::vector<std::string>& names)
+{
+    best_trim(names);
+}
 
 int main(int argc, char** argv)
 {
@@ -269,9 +235,7 @@ int main(int argc, char** argv)
         return list_best();
     unsigned daily = 0;
     if (files.daily) {
-        int year, month, day;
-        if (daily_today(std::time(nullptr), year, month, day))
-            daily = daily_seed(year, month, day);
+        daily = flight_day_seed(std::time(nullptr));
         if (daily == 0) {
             std::cerr << "vostrel: --daily: the clock's date has no daily terrain\n";
             return 2;
@@ -293,13 +257,7 @@ int main(int argc, char** argv)
     if (files.play.empty()) {
         best_prove(best_directory(), PROOFS, prove_kept);
     } else if (best_holds(best_directory(), files.play)) {
-        FlightProof proof;
-        // One that cannot be proved is shown whole, and fails as any would.
-        try {
-            proof_of_flight(flight, proof);
-        } catch (const std::exception&) {
-        }
-        first_shown = static_cast<size_t>(proof.game_start);
+        first_shown = flight_first_shown(flight);
     }
 
     RECORD_PATH = files.record;
@@ -308,21 +266,18 @@ int main(int argc, char** argv)
     catch_quit_signals();
     int status = 0;
     try {
-        // Ticks before SDL_Init: the seed only has to differ from run to run.
-        RECORDED.seed = !files.play.empty() ? flight.seed : daily != 0 ? daily : SDL_GetTicks();
         // Without a sound device the game's own line says what ALSA would.
         sound_noise_hold();
-        replay_start(RECORDED.seed);
+        // Every game played is recorded, so that a best one can be kept.
+        // Ticks before SDL_Init: the seed only has to differ from run to run.
+        if (files.play.empty())
+            flight_start_play(FLIGHT, daily != 0 ? daily : SDL_GetTicks());
+        else
+            flight_start_watch(FLIGHT, flight, first_shown, !RECORD_PATH.empty());
         sound_noise_release();
         if (QUIT_SIGNAL != 0)
             game_quit();
-        // Every game is recorded, so that a best one can be kept.
-        if (files.play.empty() || !RECORD_PATH.empty())
-            replay_record(&RECORDED);
-        if (files.play.empty())
-            play_loop();
-        else
-            replay_watch(flight, first_shown);
+        game_main_loop();
     } catch (const std::exception& e) {
         sound_noise_release();
         game_cleanup();

@@ -26,7 +26,9 @@
 // 32-bit with the game's masks (0x00FF0000, 0x0000FF00, 0x000000FF, no alpha)
 // and never needs locking; the mixer plays 16-bit stereo only, on MIX_CHANNELS
 // channels, and loads PCM WAVs of 8 or 16 bits, mono or stereo, at the opened
-// rate. A fade runs on the samples mixed, so a paused channel's fade waits.
+// rate. The mixer's clock is the samples mixed since the audio opened: a fade
+// runs by it, on through a pause as SDL_mixer's does by SDL's clock, lowers the
+// volume on every sample, and ends at the first mix that starts past its length.
 //
 // Below, what a platform adds: the picture's surface, the keys and pads it
 // feeds, and the samples it takes.

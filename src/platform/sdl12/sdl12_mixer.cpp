@@ -1,6 +1,7 @@
 // The stand-in's SDL_mixer 1.2: chunks loaded from WAVs into 16-bit stereo,
 // and MIX_CHANNELS channels that play, loop, fade out, halt, pause and resume
-// as SDL_mixer documents, mixed on demand into the platform's buffer.
+// as SDL_mixer documents, mixed on demand into the platform's buffer. Its
+// clock is the samples mixed since the audio opened.
 
 #include "sdl12.h"
 #include "sdl12_error.h"
@@ -23,14 +24,16 @@ struct Channel {
     // Frames before a timed play stops; -1 without a limit.
     long expire = -1;
     bool fading = false;
-    // Frames into the fade and its whole length.
-    long fade_done = 0;
+    // The clock's milliseconds when the fade began, and its length.
+    Uint64 fade_start = 0;
     long fade_length = 0;
 };
 
 struct Mixer {
     bool open = false;
     int rate = 0;
+    // Stereo frames mixed since the audio opened.
+    Uint64 mixed = 0;
     Channel channels[MIX_CHANNELS];
 };
 
@@ -136,24 +139,35 @@ Mix_Chunk* chunk_from_wav(const std::vector<Uint8>& file)
     return chunk;
 }
 
-// The channel's volume on this frame, 0 to MIX_MAX_VOLUME, as a fade out
-// lowers it in a straight line.
-int channel_volume(const Channel& channel)
+// The clock in milliseconds at stereo frame `frame` since the audio opened.
+Uint64 mixer_ms(Uint64 frame)
 {
-    int volume = MIX_MAX_VOLUME;
-    if (channel.fading)
-        volume = static_cast<int>(MIX_MAX_VOLUME * (channel.fade_length - channel.fade_done) / channel.fade_length);
-    return volume * channel.chunk->volume / MIX_MAX_VOLUME;
+    return frame * 1000 / static_cast<Uint64>(MIXER.rate);
 }
 
-// One frame of a channel added into out[0..1]; false once the channel stops.
-bool channel_mix_frame(Channel& channel, Sint16* out)
+// The channel's volume at stereo frame `frame`, 0 to MIX_MAX_VOLUME, as a fade
+// out lowers it in a straight line by the clock. SDL_mixer sets it once per
+// buffer; here it falls on every frame, and rests at 0 past the fade's end
+// until the next mix ends the channel.
+int channel_volume(const Channel& channel, Uint64 frame)
 {
-    if (channel.expire == 0 || (channel.fading && channel.fade_done >= channel.fade_length)) {
+    long volume = MIX_MAX_VOLUME;
+    if (channel.fading) {
+        const long elapsed = static_cast<long>(mixer_ms(frame) - channel.fade_start);
+        volume = channel.fade_length <= 0 ? 0 : MIX_MAX_VOLUME * std::max(channel.fade_length - elapsed, 0L) / channel.fade_length;
+    }
+    return static_cast<int>(volume) * channel.chunk->volume / MIX_MAX_VOLUME;
+}
+
+// One frame of a channel, the mixer's frame `frame`, added into out[0..1];
+// false once the channel stops.
+bool channel_mix_frame(Channel& channel, Uint64 frame, Sint16* out)
+{
+    if (channel.expire == 0) {
         channel_halt(channel);
         return false;
     }
-    const int volume = channel_volume(channel);
+    const int volume = channel_volume(channel, frame);
     const Uint8* at = channel.chunk->abuf + static_cast<size_t>(channel.position) * 4;
     for (int side = 0; side < 2; ++side) {
         const int sample = static_cast<Sint16>(static_cast<Uint16>(at[2 * side] | (at[2 * side + 1] << 8)));
@@ -163,8 +177,6 @@ bool channel_mix_frame(Channel& channel, Sint16* out)
     }
     if (channel.expire > 0)
         --channel.expire;
-    if (channel.fading)
-        ++channel.fade_done;
     if (++channel.position >= chunk_frames(channel.chunk)) {
         if (channel.loops == 0) {
             channel_halt(channel);
@@ -285,8 +297,8 @@ int Mix_FadeOutChannel(int which, int ms)
     if (!channel.playing || channel.fading || channel.chunk->volume == 0)
         return 0;
     channel.fading = true;
-    channel.fade_done = 0;
-    channel.fade_length = frames_of_ms(std::max(ms, 0));
+    channel.fade_start = mixer_ms(MIXER.mixed);
+    channel.fade_length = std::max(ms, 0);
     return 1;
 }
 
@@ -339,10 +351,16 @@ void sdl12_mix(int16_t* out, int frames)
     std::fill(out, out + 2 * std::max(frames, 0), 0);
     if (!MIXER.open)
         return;
+    const Uint64 now = mixer_ms(MIXER.mixed);
     for (Channel& channel : MIXER.channels) {
+        // As SDL_mixer's callback: a fade past its length ends when the mix
+        // starts, by the clock that ran on through any pause.
+        if (channel.playing && !channel.paused && channel.fading && now - channel.fade_start > static_cast<Uint64>(channel.fade_length))
+            channel_halt(channel);
         for (int i = 0; i < frames && channel.playing && !channel.paused; ++i)
-            channel_mix_frame(channel, out + 2 * i);
+            channel_mix_frame(channel, MIXER.mixed + static_cast<Uint64>(i), out + 2 * i);
     }
+    MIXER.mixed += static_cast<Uint64>(std::max(frames, 0));
 }
 
 Mix_Chunk* Mix_GetChunk(int which)
@@ -365,5 +383,5 @@ int sdl12_channel_volume(int which)
 {
     if (!valid_channel(which) || !MIXER.channels[which].playing)
         return 0;
-    return channel_volume(MIXER.channels[which]);
+    return channel_volume(MIXER.channels[which], MIXER.mixed);
 }
