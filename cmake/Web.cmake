@@ -9,7 +9,9 @@
 add_compile_options(-Os -fwasm-exceptions)
 # The sounds' library is made before this list is read: the same options.
 target_compile_options(vostrel_sounds PRIVATE -Os -fwasm-exceptions)
-set(web_link_options -Oz -sMALLOC=emmalloc -fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
+# Without emscripten's JS libraries of SDL, GL and the like: an SDL call that
+# the stand-in lacks fails to link, rather than finding emscripten's SDL.
+set(web_link_options -Oz -sMALLOC=emmalloc -fwasm-exceptions -sALLOW_MEMORY_GROWTH=1 -sAUTO_JS_LIBRARIES=0)
 
 # The SDL here is the stand-in (src/platform/sdl12), never emscripten's port:
 # SDL 1.2's own headers give the types, copied from Debian's libsdl1.2-dev and

@@ -25,6 +25,9 @@ namespace {
 constexpr int PAD_WORDS = 3 + SDL12_PAD_AXES;
 static_assert(SDL12_PAD_BUTTONS <= 32, "the held buttons fit one word");
 
+// The keys that the page holds down.
+bool HELD[SDLK_LAST];
+
 }  // namespace
 
 void devices_web_listen()
@@ -33,6 +36,13 @@ void devices_web_listen()
     if (!listening)
         web_listen_keys();
     listening = true;
+}
+
+void devices_web_hold_keys()
+{
+    Uint8* keys = SDL_GetKeyState(nullptr);
+    for (int key = 0; key < SDLK_LAST; ++key)
+        keys[key] = HELD[key] ? SDL_PRESSED : SDL_RELEASED;
 }
 
 void devices_web_read_pads()
@@ -58,6 +68,9 @@ void devices_web_read_pads()
 // symbol (web/glue.js maps the browser's names).
 extern "C" EMSCRIPTEN_KEEPALIVE void web_key(int key, int down)
 {
+    if (key <= SDLK_UNKNOWN || key >= SDLK_LAST)
+        return;
+    HELD[key] = down != 0;
     sdl12_key(static_cast<SDLKey>(key), down != 0);
 }
 
@@ -65,9 +78,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_key(int key, int down)
 // held is let go, as no key's release will come.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_keys_released()
 {
-    const Uint8* keys = SDL_GetKeyState(nullptr);
     for (int key = SDLK_FIRST + 1; key < SDLK_LAST; ++key) {
-        if (keys[key] != 0)
+        if (HELD[key])
             sdl12_key(static_cast<SDLKey>(key), false);
+        HELD[key] = false;
     }
 }

@@ -157,10 +157,11 @@ void show_caption()
     web_caption(shown.c_str());
 }
 
-// One refresh of the display: the pads read, the frames due, the last of them
-// drawn and shown, and the sound of the time since the last refresh.
+// One refresh of the display: the keys and pads read, the frames due, the last
+// of them drawn and shown, and the sound of the time since the last refresh.
 void refresh()
 {
+    devices_web_hold_keys();
     devices_web_read_pads();
     if (PADS_CHANGED) {
         PADS_CHANGED = false;
