@@ -275,13 +275,8 @@
     // SDL 1.2 sends no repeats: a held P pauses once, a held S takes one picture.
     if (event.repeat) event.stopPropagation();
   }, true);
-  // Emscripten's keyboard cancels the default of every keypress and keyup it
-  // sees, which is what presses a focused button.
-  ['keypress', 'keyup'].forEach(function(type) {
-    window.addEventListener(type, function(event) {
-      if (!forTheGame(event)) event.stopPropagation();
-    }, true);
-  });
+  // Releases always reach the game (web/glue.js): a key let go over a button
+  // or while a flight is watched is let go.
 
   function download(name, bytes) {
     var link = document.createElement('a');

@@ -23,6 +23,8 @@ std::string ERROR_TEXT;
 std::string CAPTION;
 std::deque<SDL_Event> EVENTS;
 Uint8 KEYS[SDLK_LAST];
+// The event types that SDL_EventState turned away; none at first.
+bool EVENT_IGNORED[SDL_NUMEVENTS];
 int CURSOR_SHOWN = SDL_ENABLE;
 // The files a platform serves from memory (sdl12_file), by name.
 std::map<std::string, std::string> FILES;
@@ -121,6 +123,7 @@ void SDL_Quit()
 {
     EVENTS.clear();
     std::fill(std::begin(KEYS), std::end(KEYS), 0);
+    std::fill(std::begin(EVENT_IGNORED), std::end(EVENT_IGNORED), false);
     CURSOR_SHOWN = SDL_ENABLE;
 }
 
@@ -180,6 +183,21 @@ int SDL_PushEvent(SDL_Event* event)
     return 0;
 }
 
+Uint8 SDL_EventState(Uint8 type, int state)
+{
+    if (type >= SDL_NUMEVENTS)
+        return SDL_IGNORE;
+    const Uint8 was = EVENT_IGNORED[type] ? SDL_IGNORE : SDL_ENABLE;
+    if (state == SDL_ENABLE || state == SDL_IGNORE)
+        EVENT_IGNORED[type] = state == SDL_IGNORE;
+    // Ignoring a type drops those already queued, as SDL 1.2 does.
+    if (state == SDL_IGNORE) {
+        EVENTS.erase(std::remove_if(EVENTS.begin(), EVENTS.end(), [type](const SDL_Event& e) { return e.type == type; }),
+                     EVENTS.end());
+    }
+    return was;
+}
+
 Uint8* SDL_GetKeyState(int* numkeys)
 {
     if (numkeys != nullptr)
@@ -196,7 +214,8 @@ void sdl12_key(SDLKey key, bool down)
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
+    if (SDL_EventState(event.type, SDL_QUERY) == SDL_ENABLE)
+        SDL_PushEvent(&event);
 }
 
 SDL_Surface* sdl12_surface_new(int width, int height)

@@ -10,11 +10,17 @@
 //   SDL:       SDL_Init, SDL_InitSubSystem, SDL_QuitSubSystem, SDL_Quit,
 //              SDL_GetError, SDL_GetTicks, SDL_Delay, SDL_ShowCursor,
 //              SDL_WM_SetCaption, SDL_PollEvent, SDL_PushEvent, SDL_GetKeyState,
-//              SDL_MapRGB, SDL_FillRect, SDL_LockSurface, SDL_UnlockSurface,
-//              SDL_RWFromFile, SDL_RWFromFP, SDL_SaveBMP_RW
+//              SDL_EventState, SDL_MapRGB, SDL_FillRect, SDL_LockSurface,
+//              SDL_UnlockSurface, SDL_RWFromFile, SDL_RWFromFP, SDL_SaveBMP_RW
+//   joystick:  SDL_NumJoysticks, SDL_JoystickOpen, SDL_JoystickClose,
+//              SDL_JoystickEventState, SDL_JoystickUpdate, SDL_JoystickNumAxes,
+//              SDL_JoystickNumHats, SDL_JoystickNumButtons, SDL_JoystickGetAxis,
+//              SDL_JoystickGetHat, SDL_JoystickGetButton (the shared pads'
+//              reader, src/platform/pads.cpp, in sdl12_joystick.cpp)
 //   SDL_mixer: Mix_OpenAudio, Mix_CloseAudio, Mix_LoadWAV_RW, Mix_FreeChunk,
 //              Mix_PlayChannelTimed, Mix_FadeOutChannel, Mix_FadingChannel,
-//              Mix_HaltChannel, Mix_Pause, Mix_Resume, Mix_Playing
+//              Mix_HaltChannel, Mix_Pause, Mix_Resume, Mix_Playing, and for a
+//              platform that shows what plays, Mix_GetChunk and Mix_Paused
 //
 // Behaviour as SDL 1.2 documents it, with these limits: every surface is
 // 32-bit with the game's masks (0x00FF0000, 0x0000FF00, 0x000000FF, no alpha)
@@ -24,8 +30,8 @@
 // runs by it, on through a pause as SDL_mixer's does by SDL's clock, lowers the
 // volume on every sample, and ends at the first mix that starts past its length.
 //
-// Below, what a platform adds: the picture's surface, the keys it feeds, and
-// the samples it takes.
+// Below, what a platform adds: the picture's surface, the keys and pads it
+// feeds, and the samples it takes.
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_mixer.h>
@@ -45,11 +51,37 @@ void sdl12_surface_free(SDL_Surface* surface);
 // held and a release of a key not held are ignored.
 void sdl12_key(SDLKey key, bool down);
 
+// A pad as its device reports it now: axes from -32768 to 32767 (up and left
+// negative), hats as SDL_HAT_* bits, buttons 1 while held.
+constexpr int SDL12_PAD_AXES = 8;
+constexpr int SDL12_PAD_HATS = 4;
+constexpr int SDL12_PAD_BUTTONS = 32;
+struct Sdl12Pad {
+    int axes = 0;
+    Sint16 axis[SDL12_PAD_AXES] = {};
+    int hats = 0;
+    Uint8 hat[SDL12_PAD_HATS] = {};
+    int buttons = 0;
+    Uint8 button[SDL12_PAD_BUTTONS] = {};
+};
+
+// The pads present, in SDL_JoystickOpen's order, and what each reports; at
+// most SDL12_PADS. SDL_NumJoysticks counts them from now on; an open pad
+// takes its report at the next SDL_JoystickUpdate, which queues the events of
+// what changed (as SDL_JoystickEventState and SDL_EventState let it). An open
+// pad beyond `count` keeps its last state, as SDL 1.2 keeps a pad unplugged.
+constexpr int SDL12_PADS = 8;
+void sdl12_pads_report(const Sdl12Pad* pads, int count);
+
 // The caption last given to SDL_WM_SetCaption, "" before.
 const char* sdl12_caption();
 
 // The rate that Mix_OpenAudio opened, in samples per second; 0 when closed.
 int sdl12_audio_rate();
+
+// The volume that channel `which` plays at now, 0 to MIX_MAX_VOLUME: its
+// chunk's, lowered along a fade out; 0 when it plays nothing.
+int sdl12_channel_volume(int which);
 
 // Mixes the next `frames` stereo frames of every playing channel into `out`
 // (2 * frames samples, left first), as SDL_mixer's callback would; silence

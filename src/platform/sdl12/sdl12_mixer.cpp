@@ -400,3 +400,26 @@ void sdl12_set_mix_clock(uint64_t mixed)
 {
     MIXER.mixed = mixed;
 }
+
+Mix_Chunk* Mix_GetChunk(int which)
+{
+    return valid_channel(which) && MIXER.channels[which].playing ? MIXER.channels[which].chunk : nullptr;
+}
+
+int Mix_Paused(int which)
+{
+    if (which == -1) {
+        int paused = 0;
+        for (const Channel& channel : MIXER.channels)
+            paused += channel.playing && channel.paused ? 1 : 0;
+        return paused;
+    }
+    return valid_channel(which) && MIXER.channels[which].playing && MIXER.channels[which].paused ? 1 : 0;
+}
+
+int sdl12_channel_volume(int which)
+{
+    if (!valid_channel(which) || !MIXER.channels[which].playing)
+        return 0;
+    return channel_volume(MIXER.channels[which], MIXER.mixed);
+}

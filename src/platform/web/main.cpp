@@ -1,5 +1,5 @@
 // The browser edition's start-up and glue, in place of main.cpp: the game runs
-// on the display's refreshes (emscripten's main loop on requestAnimationFrame),
+// on the display's refreshes (requestAnimationFrame, web/glue.js's loop),
 // each advancing the game frames that the pacer says are due and drawing and
 // showing only the last, from the keyboard, pads and touch (recording the
 // flight for "Save flight") or from a replay, committed or opened by the
@@ -16,6 +16,7 @@
 #include <string>
 
 #include "devices.h"
+#include "devices_web.h"
 #include "game.h"
 #include "pacer.h"
 #include "pads.h"
@@ -23,6 +24,8 @@
 #include "proof.h"
 #include "daily.h"
 #include "replay.h"
+#include "sdl12.h"
+#include "sound_web.h"
 #include "sounds.h"
 
 // In web/glue.js.
@@ -35,6 +38,9 @@ double web_refresh_time();
 void web_trace_line(const char* line);
 void web_flight_ready();
 void web_game_over(int score);
+void web_caption(const char* text);
+void web_loop_start();
+void web_loop_stop();
 }
 
 namespace {
@@ -90,7 +96,7 @@ void trace_frame()
 void stop(const char* message)
 {
     STOPPED = true;
-    emscripten_cancel_main_loop();
+    web_loop_stop();
     replay_record(nullptr);
     // The last picture stays on the page.
     present_show();
@@ -141,9 +147,22 @@ void frame(bool draw)
     }
 }
 
-// One refresh of the display: the frames due, the last of them drawn and shown.
+// The window's caption, as the game last set it, is the page's title.
+void show_caption()
+{
+    static std::string shown;
+    if (shown == sdl12_caption())
+        return;
+    shown = sdl12_caption();
+    web_caption(shown.c_str());
+}
+
+// One refresh of the display: the keys and pads read, the frames due, the last
+// of them drawn and shown, and the sound of the time since the last refresh.
 void refresh()
 {
+    devices_web_hold_keys();
+    devices_web_read_pads();
     if (PADS_CHANGED) {
         PADS_CHANGED = false;
         devices_close();
@@ -152,8 +171,19 @@ void refresh()
     const int due = pacer_frames_due(PACER, web_refresh_time());
     for (int i = 0; i < due && !STOPPED; ++i)
         frame(i + 1 == due);
-    if (!STOPPED)
+    if (!STOPPED) {
         present_show();
+        show_caption();
+    }
+    sound_web_pump(emscripten_get_now());
+}
+
+// The name of a chunk of the game's, for the page's mixer state.
+const char* chunk_name(const Mix_Chunk* chunk)
+{
+    if (chunk == ENGINE_SOUND)
+        return sounds_name(0);
+    return chunk == EXPLODE_SOUND ? sounds_name(1) : "";
 }
 
 // The proof line of `flight`, or what kept it from being played. Starts and
@@ -240,9 +270,24 @@ bool start_replay(unsigned seed)
 
 }  // namespace
 
+// Called by the page on each refresh of the display while the loop runs
+// (web_loop_start, web/glue.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void web_refresh()
+{
+    refresh();
+}
+
+// The channels that play, for the page's mixer state (web/glue.js).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_mixer_state()
+{
+    static std::string json;
+    sound_web_state(json, chunk_name);
+    return json.c_str();
+}
+
 // Called by the page when a pad is connected or disconnected (browsers show a
-// pad to a page only once one of its buttons is pressed): pads are read again
-// through SDL, with the same mapping, and a pad gone holds nothing.
+// pad to a page only once one of its buttons is pressed): pads are opened
+// again through SDL, with the same mapping, and a pad gone holds nothing.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_pads_changed()
 {
     PADS_CHANGED = true;
@@ -336,7 +381,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_play_flight(const char* name, co
     if (!replay_parse(std::string(bytes, static_cast<size_t>(size)), name, flight, error))
         return error.c_str();
     error.clear();
-    emscripten_cancel_main_loop();
+    web_loop_stop();
     replay_record(nullptr);
     game_cleanup();
     REPLAY = std::move(flight);
@@ -346,7 +391,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_play_flight(const char* name, co
         return error.c_str();
     if (kept != 0)
         WATCH.first_shown = game_start;
-    emscripten_set_main_loop(refresh, 0, 0);
+    web_loop_start();
     return error.c_str();
 }
 
@@ -390,7 +435,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_play_own()
 {
     if (!REPLAYING)
         return;
-    emscripten_cancel_main_loop();
+    web_loop_stop();
     game_cleanup();
     REPLAYING = false;
     PROOF.clear();
@@ -404,7 +449,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_play_own()
         if (!start_own(RECORDED.seed))
             return;
     }
-    emscripten_set_main_loop(refresh, 0, 0);
+    web_loop_start();
 }
 
 // The game's mode (GAME_IDLE ... GAME_OVER) after the last frame, and the
@@ -459,6 +504,8 @@ int main(int argc, char** argv)
             replay = argv[i + 1];
         }
     }
+    devices_web_listen();
+    devices_web_read_pads();
 
     if (!replay.empty()) {
         std::string error;
@@ -474,6 +521,7 @@ int main(int argc, char** argv)
     } else if (!start_own(seeded ? seed : SDL_GetTicks())) {
         return 0;
     }
-    emscripten_set_main_loop(refresh, 0, 0);
+    sound_web_open();
+    web_loop_start();
     return 0;
 }
