@@ -34,8 +34,7 @@ endforeach()
 configure_file(src/platform/web/sdl12_config.h ${sdl12_include}/SDL/SDL_config.h COPYONLY)
 add_library(vostrel_sdl12_headers INTERFACE)
 target_include_directories(vostrel_sdl12_headers INTERFACE ${sdl12_include})
-add_library(vostrel_sdl12 STATIC src/platform/sdl12/sdl12.cpp src/platform/sdl12/sdl12_mixer.cpp
-  src/platform/sdl12/sdl12_joystick.cpp)
+add_library(vostrel_sdl12 STATIC ${VOSTREL_SDL12_SOURCES})
 target_include_directories(vostrel_sdl12 PUBLIC src/platform/sdl12)
 target_link_libraries(vostrel_sdl12 PUBLIC vostrel_sdl12_headers)
 
@@ -51,11 +50,7 @@ target_link_libraries(vostrel_prim PUBLIC vostrel_sdl12_headers PRIVATE vostrel_
 vostrel_platform_library(vostrel_platform ${VOSTREL_PLATFORM_SOURCES})
 target_include_directories(vostrel_platform PUBLIC src/platform)
 target_link_libraries(vostrel_platform PUBLIC vostrel_sdl12_headers PRIVATE vostrel_sdl12)
-set(web_sources ${VOSTREL_WEB_SOURCES})
-# The stand-in made sdl_gaps.cpp moot; the page feeds it keys, pads and sound.
-list(REMOVE_ITEM web_sources src/platform/web/sdl_gaps.cpp)
-list(APPEND web_sources src/platform/web/devices_web.cpp src/platform/web/sound_web.cpp)
-vostrel_platform_library(vostrel_web ${web_sources})
+vostrel_platform_library(vostrel_web ${VOSTREL_WEB_SOURCES})
 target_include_directories(vostrel_web PUBLIC src/platform/web)
 target_link_libraries(vostrel_web PUBLIC vostrel_platform vostrel_sounds vostrel_sdl12)
 # The headless one, for the tools under node.
