@@ -467,6 +467,31 @@ TEST_F(LibretroTest, AGameAmongTheBestIsKeptInTheSaveDirectory)
     EXPECT_EQ(files_in(best), kept);
 }
 
+// Run-ahead and rewind run a frame again from a saved state: the game's end,
+// run twice, keeps its flight once.
+TEST_F(LibretroTest, AGameEndRunAgainFromAStateIsKeptOnce)
+{
+    const std::string best = FRONT.save_directory + "/vostrel/best";
+    // An earlier case may have kept this very flight (the same inputs, a seed of the same second).
+    std::filesystem::remove_all(best);
+    ASSERT_TRUE(CORE.load_game(nullptr));
+    const size_t before = files_in(best).size();
+    FRONT.buttons = 1u << RETRO_JOYPAD_START;
+    CORE.run();
+    FRONT.buttons = 1u << RETRO_JOYPAD_B;
+    std::vector<unsigned char> state(CORE.serialize_size());
+    for (int frame = 0; frame < 20000 && files_in(best).size() == before; ++frame) {
+        ASSERT_TRUE(CORE.serialize(state.data(), state.size()));
+        CORE.run();
+    }
+    ASSERT_EQ(files_in(best).size(), before + 1) << FRONT.log;
+    for (int again = 0; again < 2; ++again) {
+        ASSERT_TRUE(CORE.unserialize(state.data(), state.size()));
+        CORE.run();
+    }
+    EXPECT_EQ(files_in(best).size(), before + 1) << FRONT.log;
+}
+
 TEST_F(LibretroTest, ResetStartsTheFlightAnew)
 {
     const std::string text = file_text(FLIGHTS[0]);

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,16 @@ std::vector<BestRecord> kept_records()
 
 std::string kept_add(const Replay& flight, int score)
 {
+    // Run-ahead, rewind and netplay run a game's last frame again from a saved
+    // state: the flight that it keeps is then kept already.
+    std::string text;
+    replay_format(flight, text);
+    for (const BestFlight& kept : best_list(BEST_DIRECTORY)) {
+        std::ifstream file(kept.path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (kept.score == score && bytes == text)
+            return kept.path;
+    }
     std::string path, error;
     if (!best_place(BEST_DIRECTORY, score, std::time(nullptr), path, error)) {
         log_line(RETRO_LOG_WARN, error);
