@@ -54,7 +54,8 @@ target_link_libraries(vostrel_platform PUBLIC vostrel_sdl12_headers PRIVATE vost
 set(web_sources ${VOSTREL_WEB_SOURCES})
 # The stand-in made sdl_gaps.cpp moot; the page feeds it keys, pads and sound.
 list(REMOVE_ITEM web_sources src/platform/web/sdl_gaps.cpp)
-list(APPEND web_sources src/platform/web/devices_web.cpp src/platform/web/sound_web.cpp)
+list(APPEND web_sources src/platform/web/devices_web.cpp src/platform/web/sound_web.cpp
+  src/platform/web/kept_web.cpp)
 vostrel_platform_library(vostrel_web ${web_sources})
 target_include_directories(vostrel_web PUBLIC src/platform/web)
 target_link_libraries(vostrel_web PUBLIC vostrel_platform vostrel_sounds vostrel_sdl12)
