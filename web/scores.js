@@ -302,14 +302,12 @@
   function allJudged(list) {
     return list.every(function(entry) { return flightOf(entry) === null || proofs[entry.flight]; });
   }
-  // Why `entry` does not count, or '' when it proves its score.
+  // Why `entry`, which the game keeps apart, does not count.
   function failure(entry) {
     var flight = flightOf(entry);
     if (flight === null || typeof entry.score !== 'number') return 'it is no kept flight';
     var found = proofs[flight];
-    if (found.reason) return found.reason;
-    if (found.proof.score !== entry.score) return 'it proves a score of ' + found.proof.score;
-    return '';
+    return found.reason || 'it proves a score of ' + found.proof.score;
   }
 
   // The stored entries (all judged), in the order they were kept (the stored
@@ -317,21 +315,22 @@
   // (web_best_choose): those kept, best first; and apart, with why, every
   // entry that does not prove.
   function choose(list) {
-    var firstOf = {}, failed = [];
+    var firstOf = Object.create(null);
     var lines = list.map(function(entry, index) {
       var flight = flightOf(entry);
       if (flight !== null && !(flight in firstOf)) firstOf[flight] = index;
-      var fails = failure(entry);
-      if (fails) failed.push({entry: entry, reason: fails});
       var found = flight === null ? null : proofs[flight];
-      return [typeof entry.score === 'number' ? entry.score : 'x',
+      return [flight !== null && typeof entry.score === 'number' ? entry.score : 'x',
               found && found.proof ? found.proof.score : 'x',
               flight === null ? index : firstOf[flight]].join(' ');
     });
-    var chosen = Module.UTF8ToString(withText(lines.join('\n'), Module._web_best_choose));
+    var chosen = Module.UTF8ToString(withText(lines.join('\n'), Module._web_best_choose)).split('|');
+    function entries(places) {
+      return places.trim() ? places.trim().split(' ').map(function(index) { return list[Number(index)]; }) : [];
+    }
     return {
-      kept: chosen ? chosen.split(' ').map(function(index) { return list[Number(index)]; }) : [],
-      apart: failed,
+      kept: entries(chosen[0]),
+      apart: entries(chosen[1]).map(function(entry) { return {entry: entry, reason: failure(entry)}; }),
     };
   }
   // `call` with a copy of `text` in the game's memory, however long.

@@ -52,13 +52,15 @@ std::string place_name(size_t index)
 // line: "claimed proved flight", the score the entry claims and the one its
 // flight proves ("x" when it holds none or proves nothing), and the place of
 // the first entry with the same flight. Returns the places of those that stay
-// among the best, best first, separated by spaces: one per flight and score,
-// proven to the score claimed, at most ten. The others that prove are left
-// out; those that do not prove are the page's to keep apart.
+// among the best, best first: one per flight and score, proven to the score
+// claimed, at most ten; then "|" and the places of those that do not prove,
+// kept apart and never removed; all separated by spaces. The others that
+// prove are left out.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* web_best_choose(const char* lines)
 {
     static std::string chosen;
     std::vector<BestRecord> records;
+    std::string apart;
     std::set<std::pair<std::string, size_t>> seen;
     std::istringstream in(lines);
     std::string claimed, proved;
@@ -67,8 +69,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_best_choose(const char* lines)
         BestRecord record;
         record.name = place_name(index);
         record.proven = claimed != "x" && claimed == proved;
+        if (!record.proven) {
+            apart += " " + std::to_string(index);
+            continue;
+        }
         // The same flight kept twice under one score is one flight.
-        if (!record.proven || !seen.insert({claimed, flight}).second)
+        if (!seen.insert({claimed, flight}).second)
             continue;
         record.score = std::atoi(claimed.c_str());
         records.push_back(record);
@@ -81,8 +87,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_best_choose(const char* lines)
         if (std::find(beyond.begin(), beyond.end(), record.name) != beyond.end())
             continue;
         CHOSEN.push_back(record);
-        chosen += (chosen.empty() ? "" : " ") + std::to_string(std::atoi(record.name.c_str()));
+        chosen += std::to_string(std::atoi(record.name.c_str())) + " ";
     }
+    chosen += "|" + apart;
     return chosen.c_str();
 }
 
