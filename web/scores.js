@@ -24,7 +24,6 @@
   }
 
   var BEST_KEY = 'vostrel-best';
-  var BEST_COUNT = 10;
   // What the game's reader takes at most (REPLAY_MAX_BYTES): a link that
   // inflates to more is refused before it fills the memory.
   var MAX_FLIGHT_BYTES = 16 * 1024 * 1024;
@@ -303,36 +302,44 @@
   function allJudged(list) {
     return list.every(function(entry) { return flightOf(entry) === null || proofs[entry.flight]; });
   }
-  // Why `entry` does not count, or '' when it proves its score.
+  // Why `entry`, which the game keeps apart, does not count.
   function failure(entry) {
     var flight = flightOf(entry);
     if (flight === null || typeof entry.score !== 'number') return 'it is no kept flight';
     var found = proofs[flight];
-    if (found.reason) return found.reason;
-    if (found.proof.score !== entry.score) return 'it proves a score of ' + found.proof.score;
-    return '';
+    return found.reason || 'it proves a score of ' + found.proof.score;
   }
 
-  // The list's policy over the stored entries (all judged), in the order they
-  // were kept (the stored list, best first, then a new flight): the proven,
-  // one per flight, best first and the earlier kept first among equal scores,
-  // at most ten; and apart, every entry that does not prove.
-  function policy(list) {
-    var seen = {}, proven = [], failed = [];
-    list.forEach(function(entry, index) {
-      var fails = failure(entry);
-      if (fails) {
-        failed.push({entry: entry, reason: fails});
-      } else if (!seen[keyOf(entry)]) {
-        seen[keyOf(entry)] = true;
-        proven.push({entry: entry, index: index});
-      }
+  // The stored entries (all judged), in the order they were kept (the stored
+  // list, best first, then a new flight), as the game chooses among them
+  // (web_best_choose): those kept, best first; and apart, with why, every
+  // entry that does not prove.
+  function choose(list) {
+    var firstOf = Object.create(null);
+    var lines = list.map(function(entry, index) {
+      var flight = flightOf(entry);
+      if (flight !== null && !(flight in firstOf)) firstOf[flight] = index;
+      var found = flight === null ? null : proofs[flight];
+      return [flight !== null && typeof entry.score === 'number' ? entry.score : 'x',
+              found && found.proof ? found.proof.score : 'x',
+              flight === null ? index : firstOf[flight]].join(' ');
     });
-    proven.sort(function(a, b) { return b.entry.score - a.entry.score || a.index - b.index; });
+    var chosen = Module.UTF8ToString(withText(lines.join('\n'), Module._web_best_choose)).split('|');
+    function entries(places) {
+      return places.trim() ? places.trim().split(' ').map(function(index) { return list[Number(index)]; }) : [];
+    }
     return {
-      kept: proven.slice(0, BEST_COUNT).map(function(found) { return found.entry; }),
-      apart: failed,
+      kept: entries(chosen[0]),
+      apart: entries(chosen[1]).map(function(entry) { return {entry: entry, reason: failure(entry)}; }),
     };
+  }
+  // `call` with a copy of `text` in the game's memory, however long.
+  function withText(text, call) {
+    var bytes = new TextEncoder().encode(text + '\0'), at = Module._malloc(bytes.length);
+    Module.HEAPU8.set(bytes, at);
+    var result = call(at);
+    Module._free(at);
+    return result;
   }
 
   // The stored list as the policy has it, with `entry` merged in when given:
@@ -343,7 +350,7 @@
     return judgeAll(fresh).then(function() {
       var now = readStored();
       if (!allJudged(now)) return store(entry);
-      var chosen = policy(entry ? now.concat([entry]) : now);
+      var chosen = choose(entry ? now.concat([entry]) : now);
       if (entry) {
         var list = chosen.kept.concat(chosen.apart.map(function(failed) { return failed.entry; }));
         try {
@@ -369,7 +376,7 @@
     return copy;
   }
   function among(score) {
-    return kept.length < BEST_COUNT || score > kept[kept.length - 1].score;
+    return Module._web_best_enters(score) !== 0;
   }
 
   function button(text, action) {

@@ -23,6 +23,7 @@
 #include "present_web.h"
 #include "proof.h"
 #include "daily.h"
+#include "flight.h"
 #include "replay.h"
 #include "sdl12.h"
 #include "sound_web.h"
@@ -45,14 +46,10 @@ void web_loop_stop();
 
 namespace {
 
-// A replay's frames, or none when the keyboard plays, and the seed it plays
-// with (?seed= may give another).
-Replay REPLAY;
-unsigned REPLAY_SEED = 0;
-bool REPLAYING = false;
-ReplayWatch WATCH;
-// The player's own flight, and whether a game has started in it.
-Replay RECORDED;
+// The player's own flight while another is watched in FLIGHT's place (a
+// committed replay, a file, a link or a kept flight), to come back to; and
+// whether a game has started in it.
+Flight OWN;
 bool PLAYED = false;
 
 Pacer PACER;
@@ -63,8 +60,6 @@ bool PADS_CHANGED = false;
 // Whether each frame's held actions and state go to the page (for its tests).
 bool TRACING = false;
 int TRACED_FRAME = 0;
-// The mode after the last frame, to see a game go over.
-int LAST_MODE = GAME_IDLE;
 // What the flight being watched proves, or why it proves nothing.
 std::string PROOF;
 
@@ -104,21 +99,21 @@ void stop(const char* message)
     web_stopped(message, 0);
 }
 
+// The player's flight: the one running, or the one set aside while another
+// is watched.
+const Flight& own()
+{
+    return FLIGHT.watching ? OWN : FLIGHT;
+}
+
 // One game frame advanced, and drawn when `draw` asks or when it is the last
 // there will be.
 void frame(bool draw)
 {
-    if (REPLAYING && WATCH.next == replay_frame_count(REPLAY)) {
-        stop("The replay has ended.");
-        return;
-    }
     const double start = emscripten_get_now();
-    const int index = REPLAYING ? replay_watch_tick(WATCH) : -1;
-    if (!REPLAYING)
-        game_advance();
-    const bool advanced = !REPLAYING || index >= 0;
-    const bool last = !game_running() || (REPLAYING && WATCH.next == replay_frame_count(REPLAY));
-    if (advanced && (draw || last))
+    const FlightStep step = flight_step(FLIGHT);
+    const bool last = !flight_running(FLIGHT);
+    if (step.frame >= 0 && (draw || last))
         game_draw();
     const double took = emscripten_get_now() - start;
     // Before the page hears of the frame: a touch released meanwhile is let go
@@ -128,23 +123,17 @@ void frame(bool draw)
     web_frame_time(took);
     web_hand_files();
     // The same lines as replay_dump writes.
-    if (index >= 0 && (index % 4 == 0 || WATCH.next == replay_frame_count(REPLAY) || !game_running()))
-        dump_state(index);
-    if (!REPLAYING && !PLAYED && game_in_play()) {
+    if (FLIGHT.watching && step.frame >= 0 && (step.frame % 4 == 0 || last))
+        dump_state(step.frame);
+    if (!FLIGHT.watching && !PLAYED && game_in_play()) {
         PLAYED = true;
         web_flight_ready();
     }
     // The flight so far ends with that game: the page may keep it.
-    if (!REPLAYING && GAME_MODE == GAME_OVER && LAST_MODE != GAME_OVER)
-        web_game_over(LANDER.score);
-    LAST_MODE = GAME_MODE;
-    if (!game_running()) {
-        // A game quit mid-flight with points is offered to the best list as a
-        // game's end is: the flight so far ends with it.
-        if (!REPLAYING && game_in_play() && LANDER.score > 0)
-            web_game_over(LANDER.score);
-        stop("The game has ended.");
-    }
+    if (step.outcome == FLIGHT_GAME_ENDED)
+        web_game_over(step.score);
+    if (last)
+        stop(FLIGHT.watching && game_running() ? "The replay has ended." : "The game has ended.");
 }
 
 // The window's caption, as the game last set it, is the page's title.
@@ -206,58 +195,45 @@ void prove(const Replay& flight, std::string& line, size_t* game_start = nullptr
 // with the page told why.
 bool start_own(unsigned seed)
 {
-    REPLAYING = false;
     PROOF.clear();
-    RECORDED = Replay();
-    RECORDED.seed = seed;
     PLAYED = false;
-    LAST_MODE = GAME_IDLE;
     try {
-        game_initialize_with_seed(RECORDED.seed);
-        replay_record(&RECORDED);
+        flight_start_play(FLIGHT, seed);
     } catch (const std::exception& e) {
         game_cleanup();
         web_stopped((std::string("The game could not start: ") + e.what()).c_str(), 1);
         return false;
     }
+    // The page keeps its best flights itself (web/scores.js), from the game
+    // overs it hears of.
+    FLIGHT.keeping = false;
     STOPPED = false;
     PACER = Pacer();
     return true;
 }
 
-// Brings back the game that ran before a proof or a watched flight took the
-// game's state: its first `frames` frames of `ran` replayed without drawing,
-// which gives the same state, and the player's recording goes on. False once
-// the page has been told why it could not.
-bool resume(const Replay& ran, unsigned seed, size_t frames)
+// Brings back the flight that ran before a proof or a watched flight took the
+// game's state (flight_resume). False once the page has been told why it
+// could not.
+bool resume()
 {
     try {
-        replay_start(seed);
-        ReplayFrame keys;
-        for (size_t i = 0; i < frames && game_running(); ++i) {
-            replay_frame(ran, i, keys);
-            replay_apply_frame(keys);
-            game_advance();
-        }
+        flight_resume(FLIGHT);
     } catch (const std::exception& e) {
         stop((std::string("The game could not go on: ") + e.what()).c_str());
         return false;
     }
-    LAST_MODE = GAME_MODE;
-    if (!REPLAYING)
-        replay_record(&RECORDED);
     return true;
 }
 
-// Starts the game anew on the replay in REPLAY; false with the page told why.
-bool start_replay(unsigned seed)
+// Starts the game anew to watch `flight` from its frame `first_shown`; false
+// with the page told why.
+bool start_watch(const Replay& flight, size_t first_shown)
 {
-    REPLAYING = true;
-    REPLAY_SEED = seed;
-    WATCH = ReplayWatch();
-    WATCH.replay = &REPLAY;
+    if (!FLIGHT.watching)
+        OWN = FLIGHT;
     try {
-        replay_start(seed);
+        flight_start_watch(FLIGHT, flight, first_shown, false);
     } catch (const std::exception& e) {
         game_cleanup();
         web_stopped((std::string("The game could not start: ") + e.what()).c_str(), 1);
@@ -357,7 +333,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_state()
 extern "C" EMSCRIPTEN_KEEPALIVE const char* web_flight_text()
 {
     static std::string text;
-    replay_format(RECORDED, text);
+    replay_format(own().recorded, text);
     return text.c_str();
 }
 
@@ -384,13 +360,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_play_flight(const char* name, co
     web_loop_stop();
     replay_record(nullptr);
     game_cleanup();
-    REPLAY = std::move(flight);
+    // The proof gives where its own game starts, as flight_first_shown() would.
     size_t game_start = 0;
-    prove(REPLAY, PROOF, &game_start);
-    if (!start_replay(REPLAY.seed))
+    prove(flight, PROOF, &game_start);
+    if (!start_watch(flight, kept != 0 ? game_start : 0))
         return error.c_str();
-    if (kept != 0)
-        WATCH.first_shown = game_start;
     web_loop_start();
     return error.c_str();
 }
@@ -420,10 +394,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_verify(const char* bytes, int si
     prove(flight, line);
     if (STOPPED)
         return line.c_str();
-    if (REPLAYING)
-        resume(REPLAY, REPLAY_SEED, WATCH.next);
-    else
-        resume(RECORDED, RECORDED.seed, replay_frame_count(RECORDED));
+    resume();
     return line.c_str();
 }
 
@@ -433,20 +404,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_verify(const char* bytes, int si
 // had ended. Nothing happens while no flight is watched.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_play_own()
 {
-    if (!REPLAYING)
+    if (!FLIGHT.watching)
         return;
     web_loop_stop();
     game_cleanup();
-    REPLAYING = false;
+    FLIGHT = OWN;
+    // Whatever ended it is replayed too: it is asked again below.
+    FLIGHT.stopped = false;
     PROOF.clear();
     STOPPED = false;
     PACER = Pacer();
-    const size_t frames = replay_frame_count(RECORDED);
-    if (!resume(RECORDED, RECORDED.seed, frames))
+    const size_t frames = replay_frame_count(FLIGHT.recorded);
+    if (!resume())
         return;
     if (!game_running() || frames == 0) {
         game_cleanup();
-        if (!start_own(RECORDED.seed))
+        if (!start_own(FLIGHT.recorded.seed))
             return;
     }
     web_loop_start();
@@ -462,7 +435,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_mode()
 
 extern "C" EMSCRIPTEN_KEEPALIVE int web_score()
 {
-    return REPLAYING || STOPPED || !game_in_play() ? -1 : LANDER.score;
+    return FLIGHT.watching || STOPPED || !game_in_play() ? -1 : LANDER.score;
 }
 
 // The seed of the day's terrain, the same for every player on that day (UTC).
@@ -509,14 +482,15 @@ int main(int argc, char** argv)
 
     if (!replay.empty()) {
         std::string error;
-        if (!replay_read("/replays/" + replay + ".replay", REPLAY, error)) {
+        Replay flight;
+        if (!replay_read("/replays/" + replay + ".replay", flight, error)) {
             web_stopped(("There is no replay named '" + replay + "'.").c_str(), 1);
             return 0;
         }
         if (seeded)
-            REPLAY.seed = seed;
-        prove(REPLAY, PROOF);
-        if (!start_replay(REPLAY.seed))
+            flight.seed = seed;
+        prove(flight, PROOF);
+        if (!start_watch(flight, 0))
             return 0;
     } else if (!start_own(seeded ? seed : SDL_GetTicks())) {
         return 0;
