@@ -78,7 +78,7 @@ endforeach()
 target_link_options(vostrel PRIVATE ${embedded} "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/glue.js"
   -sENVIRONMENT=web -sMODULARIZE=0 -sEXIT_RUNTIME=0 -sTEXTDECODER=2
   "-sINCOMING_MODULE_JS_API=[arguments,print,printErr,onRuntimeInitialized,onAbort,instantiateWasm,preRun,postRun]"
-  -sEXPORTED_FUNCTIONS=_main,_web_hide,_web_quit,_web_state,_web_pads_changed,_web_touch,_web_pause,_web_trace,_web_flight_text,_web_flight_name,_web_click,_web_play_flight,_web_flight_proof,_web_verify,_web_daily_seed,_web_daily_day,_web_play_own,_web_mode,_web_score,_web_key,_web_keys_released,_web_mixer_state,_web_refresh,_web_best_choose,_web_best_enters,_malloc,_free
+  -sEXPORTED_FUNCTIONS=_main,_web_hide,_web_quit,_web_state,_web_pads_changed,_web_touch,_web_pause,_web_trace,_web_flight_text,_web_flight_name,_web_click,_web_play_flight,_web_flight_proof,_web_verify,_web_daily_seed,_web_daily_day,_web_play_own,_web_mode,_web_score,_web_key,_web_keys_released,_web_mixer_state,_web_refresh,_web_best_clear,_web_best_offer,_web_best_choose,_web_best_why,_web_best_enters,_web_kept_judged,_web_kept_judge,_web_kept_unreadable,_web_kept_proof,_web_kept_proves,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,HEAPU8)
 set_target_properties(vostrel PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${page_dir}

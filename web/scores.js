@@ -259,13 +259,12 @@
   }
   window.addEventListener('hashchange', openLink);
 
-  // The best flights, stored as [{score, date, name, flight (packed)}]. Only
-  // a flight that the game proves to the score it claims counts toward the
-  // ten; one that does not is never what pushes a proven flight out, and is
-  // neither deleted nor listed among the best but apart, with why. Each tab
-  // merges its flight into what is stored now (another tab may have written
-  // meanwhile) and follows the other tabs' writes.
-  var proofs = {};        // what each stored flight proves: {proof} or {reason}
+  // The best flights, stored as [{score, date, name, flight (packed)}]. The
+  // game proves each flight once and chooses which count (web_best_choose):
+  // one that does not prove the score it claims is never what pushes a proven
+  // flight out, and is neither deleted nor listed among the best but apart,
+  // with why. Each tab merges its flight into what is stored now (another tab
+  // may have written meanwhile) and follows the other tabs' writes.
   var kept = [], apart = [];
 
   function readStored() {
@@ -283,16 +282,29 @@
   function keyOf(entry) {
     return entry.score + ' ' + entry.flight;
   }
-  // What the stored `entry` proves, found once per flight and page.
+  // The stored flight `flight` handed to the game, which proves it once per
+  // page and keeps what it proves.
+  function judgeBytes(flight, bytes) {
+    withText(flight, function(at, size) {
+      var from = Module._malloc(Math.max(1, bytes.length));
+      Module.HEAPU8.set(bytes, from);
+      Module._web_kept_judge(at, size, from, bytes.length);
+      Module._free(from);
+    });
+  }
+  function judged(flight) {
+    return withText(flight, Module._web_kept_judged) !== 0;
+  }
   function judge(entry) {
     var flight = flightOf(entry);
-    if (flight === null || proofs[flight]) return Promise.resolve();
+    if (flight === null || judged(flight)) return Promise.resolve();
     return unpack(flight).then(function(bytes) {
-      var line = verify(bytes);
-      var proof = parseProof(line);
-      proofs[flight] = proof ? {proof: proof} : {reason: 'it cannot be played: ' + line.trim()};
+      judgeBytes(flight, bytes);
     }, function(error) {
-      proofs[flight] = {reason: 'its flight ' + error.message.replace(/^it /, '')};
+      var why = 'its flight ' + error.message.replace(/^it /, '');
+      withText(flight, function(at, size) {
+        withText(why, function(whyAt) { Module._web_kept_unreadable(at, size, whyAt); });
+      });
     });
   }
   function judgeAll(list) {
@@ -300,14 +312,11 @@
                        Promise.resolve());
   }
   function allJudged(list) {
-    return list.every(function(entry) { return flightOf(entry) === null || proofs[entry.flight]; });
+    return list.every(function(entry) { return flightOf(entry) === null || judged(entry.flight); });
   }
-  // Why `entry`, which the game keeps apart, does not count.
-  function failure(entry) {
-    var flight = flightOf(entry);
-    if (flight === null || typeof entry.score !== 'number') return 'it is no kept flight';
-    var found = proofs[flight];
-    return found.reason || 'it proves a score of ' + found.proof.score;
+  // The proof of a judged flight that proves, as its fields.
+  function proofOf(flight) {
+    return parseProof(Module.UTF8ToString(withText(flight, Module._web_kept_proof)));
   }
 
   // The stored entries (all judged), in the order they were kept (the stored
@@ -315,29 +324,32 @@
   // (web_best_choose): those kept, best first; and apart, with why, every
   // entry that does not prove.
   function choose(list) {
-    var firstOf = Object.create(null);
-    var lines = list.map(function(entry, index) {
+    Module._web_best_clear();
+    list.forEach(function(entry) {
       var flight = flightOf(entry);
-      if (flight !== null && !(flight in firstOf)) firstOf[flight] = index;
-      var found = flight === null ? null : proofs[flight];
-      return [flight !== null && typeof entry.score === 'number' ? entry.score : 'x',
-              found && found.proof ? found.proof.score : 'x',
-              flight === null ? index : firstOf[flight]].join(' ');
+      withText(flight === null || typeof entry.score !== 'number' ? '' : String(entry.score), function(claimed) {
+        if (flight === null) Module._web_best_offer(claimed, 0, -1);
+        else withText(flight, function(at, size) { Module._web_best_offer(claimed, at, size); });
+      });
     });
-    var chosen = Module.UTF8ToString(withText(lines.join('\n'), Module._web_best_choose)).split('|');
-    function entries(places) {
-      return places.trim() ? places.trim().split(' ').map(function(index) { return list[Number(index)]; }) : [];
+    var chosen = Module.UTF8ToString(Module._web_best_choose()).split('|');
+    function places(text) {
+      return text.trim() ? text.trim().split(' ').map(Number) : [];
     }
     return {
-      kept: entries(chosen[0]),
-      apart: entries(chosen[1]).map(function(entry) { return {entry: entry, reason: failure(entry)}; }),
+      kept: places(chosen[0]).map(function(place) { return list[place]; }),
+      apart: places(chosen[1]).map(function(place) {
+        return {entry: list[place], reason: Module.UTF8ToString(Module._web_best_why(place))};
+      }),
     };
   }
-  // `call` with a copy of `text` in the game's memory, however long.
+  // `call` with a copy of `text` in the game's memory, however long, ended
+  // by a zero, and its length in bytes.
   function withText(text, call) {
-    var bytes = new TextEncoder().encode(text + '\0'), at = Module._malloc(bytes.length);
+    var bytes = new TextEncoder().encode(text), at = Module._malloc(bytes.length + 1);
     Module.HEAPU8.set(bytes, at);
-    var result = call(at);
+    Module.HEAPU8[at + bytes.length] = 0;
+    var result = call(at, bytes.length);
     Module._free(at);
     return result;
   }
@@ -406,7 +418,7 @@
     bestList.textContent = '';
     kept.forEach(function(entry, index) {
       var item = document.createElement('li');
-      var proof = proofs[entry.flight].proof;
+      var proof = proofOf(entry.flight);
       item.appendChild(document.createTextNode(entry.score + ' points, ' + when(entry.date) + ', ' + summary(proof)));
       item.dataset.score = entry.score;
       item.appendChild(button('Watch', function() {
@@ -434,13 +446,14 @@
     refit();
   }
 
-  // A flight proven to its score is offered to the list; the policy decides.
+  // A flight the game proves to its score is offered to the list; the
+  // policy decides.
   function keep(entry, bytes) {
-    var proof = parseProof(verify(bytes));
-    if (!proof || proof.score !== entry.score) return Promise.resolve(false);
     return pack(bytes).then(function(code) {
+      if (!judged(code)) judgeBytes(code, bytes);
+      if (!withText(code, function(at, size) { return Module._web_kept_proves(at, size, entry.score); }))
+        return false;
       entry.flight = code;
-      proofs[code] = {proof: proof};
       return store(entry);
     });
   }
@@ -507,7 +520,7 @@
                     apart: function() { return apart; }, loaded: null};
   function withProof(entry) {
     var copy = stored(entry);
-    copy.proof = proofs[entry.flight].proof.line;
+    copy.proof = proofOf(entry.flight).line;
     return copy;
   }
 
