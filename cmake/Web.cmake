@@ -54,7 +54,7 @@ vostrel_platform_library(vostrel_web ${VOSTREL_WEB_SOURCES})
 target_include_directories(vostrel_web PUBLIC src/platform/web)
 target_link_libraries(vostrel_web PUBLIC vostrel_platform vostrel_sounds vostrel_sdl12)
 # The headless one, for the tools under node.
-vostrel_platform_library(vostrel_null src/platform/null/null.cpp)
+vostrel_platform_library(vostrel_null src/platform/null/null.cpp src/platform/null/null_video.cpp)
 target_link_libraries(vostrel_null PUBLIC vostrel_sdl12)
 
 add_library(vostrel_game STATIC ${VOSTREL_GAME_SOURCES})

@@ -14,6 +14,7 @@
 
 #include "best.h"
 #include "devices.h"
+#include "draw.h"
 #include "flight.h"
 #include "game.h"
 #include "kept.h"
@@ -23,7 +24,6 @@
 #include "share_link.h"
 #include "sounds.h"
 #include "state.h"
-#include "video.h"
 
 namespace {
 
@@ -41,7 +41,6 @@ const int AUDIO_RATE = 22050;
 // Half way over on the stick turns or opens the throttle, as the D-pad does.
 const int STICK_THRESHOLD = 0x4000;
 
-SDL_Surface* PICTURE = nullptr;
 std::vector<int16_t> SAMPLES;
 // The flight given as content; none when the core plays.
 bool CONTENT = false;
@@ -116,28 +115,6 @@ const retro_input_descriptor DESCRIPTORS[] = {
 };
 
 }  // namespace
-
-// The picture is a surface in memory that retro_run hands over.
-SDL_Surface* video_open(int width, int height, int)
-{
-    sdl12_surface_free(PICTURE);
-    PICTURE = sdl12_surface_new(width, height);
-    return PICTURE;
-}
-
-void video_present() {}
-
-bool video_toggle_fullscreen(SDL_Surface*& picture)
-{
-    picture = PICTURE;
-    return false;
-}
-
-void video_close()
-{
-    sdl12_surface_free(PICTURE);
-    PICTURE = nullptr;
-}
 
 void devices_open() {}
 
@@ -282,7 +259,7 @@ void retro_run()
         if (!flight_running(FLIGHT))
             Mix_HaltChannel(-1);
     }
-    VIDEO(PICTURE->pixels, WIDTH, HEIGHT, PICTURE->pitch);
+    VIDEO(DISPLAY->pixels, WIDTH, HEIGHT, DISPLAY->pitch);
     const int frames = audio_rate() / GAME_FRAME_RATE;
     SAMPLES.resize(2 * static_cast<size_t>(frames));
     sdl12_mix(SAMPLES.data(), frames);
